@@ -1,0 +1,70 @@
+#pragma once
+
+#include "EncValues.h"
+#include "GrayTables.h"
+#include "MilliSleep.h"
+
+#include <array>
+#include <cstdint>
+
+class TLptComp;
+
+// One line group of the multiplexer: its control (select) value, and for its five lines in the
+// order pin 11, 10, 12, 13, 15 the axis bits they carry.
+struct TLineGroup {
+    const char* name;
+    std::uint8_t controlValue;
+    bool elevation;
+    std::uint16_t TEncValues::*raw;
+    std::uint16_t TEncValues::*bcd;
+    std::array<int, 5> axisBits; // pin 11, pin 10, pin 12, pin 13, pin 15
+};
+
+inline constexpr std::array<TLineGroup, 5> LineGroups{{
+    {"Az-LB", 2, false, &TEncValues::AzLB, &TEncValues::AzLBBcd, {4, 3, 2, 1, 0}},
+    {"Az-MB", 1, false, &TEncValues::AzMB, &TEncValues::AzMBBcd, {9, 8, 7, 6, 5}},
+    {"Az-HB", 0, false, &TEncValues::AzHB, &TEncValues::AzHBBcd, {14, 13, 12, 11, 10}},
+    {"El-LB", 7, true, &TEncValues::ElLB, &TEncValues::ElLBBcd, {4, 3, 2, 1, 0}},
+    {"El-HB", 6, true, &TEncValues::ElHB, &TEncValues::ElHBBcd, {9, 8, 7, 6, 5}},
+}};
+
+// Written before the first group so the encoders latch their position: all five groups of a
+// cycle then come from one instant.
+inline constexpr std::uint8_t OpenCycleControl = 3;
+// Written after the last group; releases the latch.
+inline constexpr std::uint8_t CloseCycleControl = 5;
+// Time the encoders get to latch before the first group is selected.
+inline constexpr unsigned LatchSettleMs = 20;
+// After a select the multiplexer output settles and the UI thread's poll, which runs about once
+// a millisecond, has taken the new status byte into the pin flags well before 50 ms.
+inline constexpr unsigned GroupSettleMs = 50;
+
+std::uint16_t RawWeight(int axisBit);
+std::uint16_t BcdWeight(int axisBit);
+
+// Indicator number as in the indicator names: bit i of azimuth is L<i>, of elevation L5<i>.
+inline int IndicatorNumber(bool elevation, int axisBit) {
+    return elevation ? 50 + axisBit : axisBit;
+}
+
+// Where a cycle's results go; called on the scan worker, must not wait for the UI thread.
+class ScanSink {
+public:
+    virtual ~ScanSink() = default;
+    virtual void LineTaken(int indicator, bool active) = 0;
+    virtual void CycleDone(const TShownValues& shown) = 0;
+};
+
+struct ScanContext {
+    TLptComp& lpt;
+    TEncValues& values;
+    const TModeFlags& modes;
+    const TGrayTable& grayDecTab;
+    MilliSleep sleep;
+    ScanSink& sink;
+};
+
+// One full cycle: latch, the five groups, release, decode, hand-over.
+void ScanCycle(const ScanContext& context);
+// Selects one group, waits, and adds its active lines into the record.
+void SampleGroup(const ScanContext& context, const TLineGroup& group);

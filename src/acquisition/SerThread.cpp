@@ -1,0 +1,25 @@
+#include "SerThread.h"
+
+#include <QMetaType>
+
+TSerThread::TSerThread(TLptComp& lpt, TEncValues& values, const TModeFlags& modes,
+                       const TGrayTable& grayDecTab, MilliSleep sleep)
+    : context_{lpt, values, modes, grayDecTab, std::move(sleep), *this} {
+    qRegisterMetaType<TShownValues>();
+    connect(this, &QThread::finished, this, &QObject::deleteLater);
+}
+
+// Worker thread.
+void TSerThread::Execute() {
+    while (!Terminated()) {
+        ScanCycle(context_);
+    }
+}
+
+void TSerThread::LineTaken(int indicator, bool active) {
+    emit IndicatorChanged(indicator, active ? QStringLiteral("0") : QStringLiteral("1"));
+}
+
+void TSerThread::CycleDone(const TShownValues& shown) {
+    emit CycleFinished(shown);
+}

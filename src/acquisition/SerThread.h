@@ -1,0 +1,46 @@
+#pragma once
+
+#include "ScanCycle.h"
+
+#include <QMetaType>
+#include <QString>
+#include <QThread>
+#include <atomic>
+
+Q_DECLARE_METATYPE(TShownValues)
+
+// The scan worker: repeats ScanCycle until asked to stop. The stop flag is tested before each
+// cycle, so a cycle that has begun always runs to its end (release, decode, hand-over).
+// Created running; it deletes itself once its thread has finished.
+//
+// Its signals are emitted on the worker thread and must reach the window through queued
+// connections: the worker never waits for the UI thread, so the UI thread may wait for it.
+class TSerThread : public QThread, private ScanSink {
+    Q_OBJECT
+public:
+    TSerThread(TLptComp& lpt, TEncValues& values, const TModeFlags& modes,
+               const TGrayTable& grayDecTab, MilliSleep sleep);
+
+    // Any thread.
+    void Terminate() { terminated_.store(true); }
+    bool Terminated() const { return terminated_.load(); }
+
+    // Starts the thread. Connect the signals before calling it.
+    void Resume() { start(); }
+
+signals:
+    // Text "0" for an active (low) line, "1" for an inactive one.
+    void IndicatorChanged(int indicator, const QString& text);
+    void CycleFinished(const TShownValues& shown);
+
+protected:
+    void Execute();
+
+private:
+    void run() override { Execute(); }
+    void LineTaken(int indicator, bool active) override;
+    void CycleDone(const TShownValues& shown) override;
+
+    ScanContext context_;
+    std::atomic<bool> terminated_{false};
+};
