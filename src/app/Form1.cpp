@@ -1,0 +1,118 @@
+#include "Form1.h"
+
+#include "GrayTables.h"
+#include "SerThread.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+
+TForm1::TForm1(IoPort& io, TFormTiming timing, QWidget* parent)
+    : QWidget(parent), timing_(std::move(timing)) {
+    setObjectName(QStringLiteral("Form1"));
+    CreateControls();
+    LptComp1 = new TLptComp(this, io, timing_.idlePoll);
+    LptComp1->setObjectName(QStringLiteral("LptComp1"));
+    ApplyStoredPortSettings();
+    ConnectHandlers();
+    FormCreate();
+}
+
+TForm1::~TForm1() {
+    // Normally the close has stopped the worker already; this covers a window destroyed
+    // without being closed, and a finished worker whose deferred deletion never ran because
+    // the event loop had already ended.
+    if (SerThread) {
+        SerThread->Terminate();
+        SerThread->wait();
+        delete SerThread;
+    }
+}
+
+// The stored settings of the port component, applied in this order when the window is made:
+// the data register and then the control register start at 0.
+void TForm1::ApplyStoredPortSettings() {
+    LptComp1->SetLpt(1);
+    LptComp1->SetPause(false);
+    LptComp1->SetWriteReg0(0);
+    LptComp1->SetWriteReg2(0);
+}
+
+void TForm1::FormCreate() {
+    EncValues.AzPuls.store(360);
+    EncValues.ElPuls.store(360);
+    EncValues.AzExcess.store(0);
+    EncValues.ElExcess.store(0);
+    CheckBoxAzGray->setChecked(true);
+    CheckBoxElGray->setChecked(true);
+}
+
+void TForm1::FormActivate() {
+    if (activatedOnce_) {
+        return;
+    }
+    activatedOnce_ = true;
+    // The tables are complete before the worker exists, so it never decodes with empty ones.
+    BuildGrayTables();
+    SerThread = new TSerThread(*LptComp1, EncValues, ModeFlags, GrayDecTab, timing_.scan);
+    connect(SerThread, &TSerThread::IndicatorChanged, this, &TForm1::SetIndicator,
+            Qt::QueuedConnection);
+    connect(SerThread, &TSerThread::CycleFinished, this, &TForm1::WerteAnzeigen,
+            Qt::QueuedConnection);
+    SerThread->Resume();
+}
+
+void TForm1::FormClose() {
+    if (SerThread) {
+        // The worker ends after the cycle it is in, within about 0.27 s. Its hand-overs are
+        // queued and never wait for this thread, so waiting here cannot deadlock.
+        SerThread->Terminate();
+        SerThread->wait();
+    }
+    LptComp1->SetWriteReg0(0);
+    LptComp1->SetWriteReg2(0);
+}
+
+void TForm1::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        FormActivate();
+    }
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    FormClose();
+    event->accept();
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    anchors_.Apply();
+}
+
+void TForm1::SetIndicator(int indicator, const QString& text) {
+    TLabel* label = nullptr;
+    if (indicator >= 0 && indicator < 15) {
+        label = azIndicators_[static_cast<std::size_t>(indicator)];
+    } else if (indicator >= 50 && indicator < 60) {
+        label = elIndicators_[static_cast<std::size_t>(indicator - 50)];
+    }
+    if (label) {
+        label->SetCaption(text);
+    }
+}
+
+void TForm1::WerteAnzeigen(const TShownValues& v) {
+    const auto n = [](auto value) { return QString::number(value); };
+    LabelIc1->SetCaption("Az-LB=" + n(v.AzLB));
+    LabelIc2->SetCaption("Az-MB=" + n(v.AzMB));
+    LabelIc3->SetCaption("Az-HB=" + n(v.AzHB));
+    LabelIc4->SetCaption("El-LB=" + n(v.ElLB));
+    LabelIc5->SetCaption("El-HB=" + n(v.ElHB));
+    LabelGrayAz->SetCaption(v.AzGrayMode ? "AzGray=" + n(v.AzGray) : QStringLiteral("AzGray= "));
+    LabelGrayEl->SetCaption(v.ElGrayMode ? "ElGray=" + n(v.ElGray) : QStringLiteral("ElGray= "));
+    LabelBinAz->SetCaption("AzBin=" + n(v.AzBin));
+    LabelBinEl->SetCaption("ElBin=" + n(v.ElBin));
+    const QChar degree(0x00B0);
+    Label3->SetCaption(QString::fromLatin1(v.AzDegStr) + degree);
+    Label4->SetCaption(QString::fromLatin1(v.ElDegStr) + degree);
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "Anchors.h"
+#include "Controls.h"
+#include "EncValues.h"
+#include "IoPort.h"
+#include "LptKomponente.h"
+#include "MilliSleep.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QWidget>
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+class TSerThread;
+
+// The waits the window's parts use: the port poll's 1 ms and the scan worker's settle times.
+// Tests replace them to run in virtual time.
+struct TFormTiming {
+    MilliSleep idlePoll = RealMilliSleep;
+    MilliSleep scan = RealMilliSleep;
+};
+
+// The main window: both angles, the settings of each axis, the level of every encoder line and
+// the intermediate values of the last cycle. Lives for the whole run and owns its controls and
+// the port component. Everything here runs on the UI thread.
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr const char* Caption =
+        " Talvenix-Abs  Test    (Az ...15 Bit - El ...10 Bit Resolution)";
+    static constexpr QSize DesignClientSize{438, 228};
+    static constexpr QPoint DesignPosition{402, 193};
+
+    explicit TForm1(IoPort& io, TFormTiming timing = {}, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // The value display, fed by the scan worker's hand-overs.
+    void WerteAnzeigen(const TShownValues& values);
+    void SetIndicator(int indicator, const QString& text);
+
+    // Window events.
+    void FormCreate();
+    void FormActivate();
+    void FormClose();
+
+    // Setting fields and code boxes.
+    void EditKeyPress(QObject* sender, char16_t& key);
+    void EditExcessKeyPress(QObject* sender, char16_t& key);
+    void Edit1Exit();
+    void Edit2Exit();
+    void Edit3Exit();
+    void Edit4Exit();
+    void CheckBoxAzBinClick();
+    void CheckBoxAzGrayClick();
+    void CheckBoxElBinClick();
+    void CheckBoxElGrayClick();
+
+    // Controls, named as in the window definition.
+    TLabel *LabelIc3, *LabelIc1, *LabelIc5, *LabelIc4;
+    TLabel *LabelGrayAz, *LabelGrayEl, *LabelBinAz, *LabelBinEl, *LabelIc2;
+    TLabel *Label5, *Label6, *Label7, *Label8;
+    QGroupBox* GroupBox1;
+    TLabel *Label1, *Label2, *Label3, *Label4;
+    QLineEdit *Edit1, *Edit2;
+    TCheckBox *CheckBoxAzBin, *CheckBoxElBin;
+    QLineEdit *Edit3, *Edit4;
+    QGroupBox *GroupBox2, *GroupBox3, *GroupBox4;
+    TCheckBox *CheckBoxAzGray, *CheckBoxElGray;
+    TLabel *L0, *L1, *L2, *L3, *L4, *L5, *L6, *L7, *L8, *L9, *L10, *L11, *L12, *L13, *L14;
+    TLabel *L50, *L51, *L52, *L53, *L54, *L55, *L56, *L57, *L58, *L59;
+    TLabel *Label9, *Label10, *Label11;
+    TLptComp* LptComp1;
+
+    // The scan worker started by the first activation; it deletes itself when it ends.
+    QPointer<TSerThread> SerThread;
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void CreateControls();
+    void CreateIndicators();
+    void ConnectHandlers();
+    void ApplyStoredPortSettings();
+    void MirrorModeFlags();
+    void FocusChanged(QWidget* old, QWidget* now);
+    void ExitSettingField(QLineEdit* field, std::atomic<std::uint16_t>& setting,
+                          const QString& textWhenInvalid);
+
+    TFormTiming timing_;
+    Anchors anchors_;
+    std::array<TLabel*, 15> azIndicators_{};
+    std::array<TLabel*, 10> elIndicators_{};
+    QPointer<QWidget> activeControl_;
+    bool activatedOnce_ = false;
+};
