@@ -1,0 +1,143 @@
+#include "Decode.h"
+
+#include "LptReset.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace {
+
+class DecodeTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { BuildGrayTables(codes, inverse); }
+    void SetUp() override {
+        ResetRecord(v);
+        v.AzPuls = 360;
+        v.ElPuls = 360;
+    }
+    void Decode(bool azGray, bool azBin, bool elGray, bool elBin) {
+        DecodeAxis(v, TCodeModes{azGray, azBin, elGray, elBin}, inverse);
+    }
+    // Puts a position on the azimuth lines in Gray code, split into its three groups.
+    void AzimuthGrayLines(int position) {
+        const auto g = codes[static_cast<std::size_t>(position)];
+        v.AzLB = g & 0x1F;
+        v.AzMB = g & 0x3E0;
+        v.AzHB = g & 0x7C00;
+    }
+
+    static inline TGrayTable codes{};
+    static inline TGrayTable inverse{};
+    TEncValues v;
+};
+
+TEST_F(DecodeTest, GrayAzimuthCases) {
+    struct Case {
+        int position;
+        std::uint16_t pulses;
+        std::uint16_t excess;
+        double angle;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, 360, 0, 0.0, " 0.0"},      {3, 360, 0, 3.0, " 3.0"},
+        {100, 360, 76, 24.0, "24.0"},  {10, 360, 76, -66.0, "-66.0"},
+        {32, 1024, 0, 11.25, "11.3"},  {32767, 360, 0, 32767.0, "32767"},
+        {720, 360, 0, 720.0, "720.0"}, {0, 360, 65535, -65535.0, "-6553"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        AzimuthGrayLines(c.position);
+        v.AzPuls = c.pulses;
+        v.AzExcess = c.excess;
+        Decode(true, false, false, false);
+        EXPECT_EQ(v.AzGray, codes[static_cast<std::size_t>(c.position)]) << c.position;
+        EXPECT_EQ(v.AzBin, c.position);
+        EXPECT_DOUBLE_EQ(v.AzDeg, c.angle) << c.position;
+        EXPECT_EQ(v.AzDegStr, c.text) << c.position;
+        EXPECT_EQ(v.AzExcess, c.excess); // Gray mode leaves the setting alone
+    }
+}
+
+TEST_F(DecodeTest, GrayWordTwoOnTheLowGroupIsPositionThree) {
+    v.AzLB = 2;
+    Decode(true, false, false, false);
+    EXPECT_EQ(v.AzGray, 2);
+    EXPECT_EQ(v.AzBin, 3);
+    EXPECT_EQ(v.AzDegStr, " 3.0");
+}
+
+TEST_F(DecodeTest, GrayElevationUsesItsTwoGroupsAndItsOwnSettings) {
+    v.ElLB = 0x10;
+    v.ElHB = 0x200; // Gray 0x210 -> position 0x3E0 = 992
+    v.ElPuls = 1024;
+    v.ElExcess = 992 - 256;
+    Decode(false, false, true, false);
+    EXPECT_EQ(v.ElGray, 0x210);
+    EXPECT_EQ(v.ElBin, 992);
+    EXPECT_DOUBLE_EQ(v.ElDeg, 90.0);
+    EXPECT_EQ(v.ElDegStr, "90.0");
+    EXPECT_EQ(v.AzDegStr, " 0.0");
+}
+
+TEST_F(DecodeTest, BcdSumsTheBcdGroupsIgnoresAndClearsTheExcess) {
+    v.AzLBBcd = 15;
+    v.AzMBBcd = 240;
+    v.AzHBBcd = 0;
+    v.AzGray = 1234;
+    v.AzExcess = 76;
+    v.AzLB = 31; // the raw fields play no part in BCD
+    Decode(false, true, false, false);
+    EXPECT_EQ(v.AzBin, 255);
+    EXPECT_EQ(v.AzGray, 0);
+    EXPECT_EQ(v.AzExcess, 0);
+    EXPECT_DOUBLE_EQ(v.AzDeg, 255.0);
+    EXPECT_EQ(v.AzDegStr, "255.0");
+}
+
+TEST_F(DecodeTest, BcdElevationWithOtherPulses) {
+    v.ElLBBcd = 10;
+    v.ElHBBcd = 40; // 50
+    v.ElPuls = 100;
+    v.ElExcess = 9;
+    Decode(false, false, false, true);
+    EXPECT_EQ(v.ElBin, 50);
+    EXPECT_DOUBLE_EQ(v.ElDeg, 180.0);
+    EXPECT_EQ(v.ElExcess, 0);
+    EXPECT_EQ(v.ElDegStr, "180.0");
+}
+
+TEST_F(DecodeTest, AnAxisWithNeitherCodeKeepsItsValuesButItsTextIsMadeAgain) {
+    v.ElLB = 1;
+    Decode(true, false, true, false);
+    ASSERT_EQ(v.ElBin, 1);
+    ASSERT_EQ(v.ElDegStr, " 1.0");
+
+    v.ElLB = 3;
+    v.ElHB = 32;
+    v.ElLBBcd = 9;
+    v.ElDegStr = "stale";
+    Decode(true, false, false, false);
+    EXPECT_EQ(v.ElGray, 1);
+    EXPECT_EQ(v.ElBin, 1);
+    EXPECT_DOUBLE_EQ(v.ElDeg, 1.0);
+    EXPECT_EQ(v.ElDegStr, " 1.0");
+}
+
+TEST_F(DecodeTest, ZeroPulsesLeaveThatAngleUndefinedAndTheOtherAxisIntact) {
+    for (bool bcd : {false, true}) {
+        SetUp();
+        v.AzPuls = 0;
+        AzimuthGrayLines(5);
+        v.AzLBBcd = 5;
+        v.ElLB = 1;
+        Decode(!bcd, bcd, true, false);
+        EXPECT_TRUE(std::isnan(v.AzDeg));
+        EXPECT_EQ(v.AzDegStr, "---.-");
+        EXPECT_EQ(v.AzBin, 5); // the position is still shown
+        EXPECT_DOUBLE_EQ(v.ElDeg, 1.0);
+        EXPECT_EQ(v.ElDegStr, " 1.0");
+    }
+}
+
+} // namespace

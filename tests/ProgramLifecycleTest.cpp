@@ -1,0 +1,111 @@
+#include "FormFixture.h"
+#include "GrayTables.h"
+#include "SerThread.h"
+#include "SimulatedRig.h"
+
+#include <atomic>
+
+namespace {
+
+using Lifecycle = FormTest;
+using Write = RecordingPort::Write;
+
+TEST_F(Lifecycle, CreationZeroesDataThenControlAndSetsTheDefaults) {
+    EXPECT_EQ(port.Writes(), (std::vector<Write>{{0x378, 0x0000}, {0x37A, 0x0000}}));
+    EXPECT_EQ(EncValues.AzPuls, 360);
+    EXPECT_EQ(EncValues.ElPuls, 360);
+    EXPECT_EQ(EncValues.AzExcess, 0);
+    EXPECT_EQ(EncValues.ElExcess, 0);
+    EXPECT_TRUE(form->CheckBoxAzGray->isChecked());
+    EXPECT_TRUE(form->CheckBoxElGray->isChecked());
+    EXPECT_FALSE(form->CheckBoxAzBin->isChecked());
+    EXPECT_FALSE(form->CheckBoxElBin->isChecked());
+    EXPECT_TRUE(ModeFlags.AzGray && ModeFlags.ElGray && !ModeFlags.AzBin && !ModeFlags.ElBin);
+    EXPECT_EQ(form->LptComp1->Lpt(), 1);
+    EXPECT_FALSE(form->LptComp1->Pause());
+    EXPECT_TRUE(form->SerThread.isNull());
+}
+
+TEST_F(Lifecycle, FirstActivationStartsOneWorkerAndLaterOnesNothing) {
+    ShowActive();
+    ASSERT_FALSE(form->SerThread.isNull());
+    TSerThread* first = form->SerThread;
+    EXPECT_EQ(GrayDecTab[3], 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->LabelIc1->text().startsWith("Az-LB="); }));
+
+    // A rebuild would restore this entry; a second worker would be a new object.
+    GrayDecTab[GrayCodeCount - 1] = 0;
+    form->FormActivate();
+    QLineEdit other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    EXPECT_EQ(form->SerThread.data(), first);
+    EXPECT_EQ(GrayDecTab[GrayCodeCount - 1], 0);
+    BuildGrayTables();
+}
+
+TEST_F(Lifecycle, BeforeTheFirstCycleTheWindowShowsItsDefinition) {
+    form->show(); // not yet activated: no worker
+    QTest::qWait(10);
+    EXPECT_EQ(form->LabelIc1->text(), "IC1ByteAz");
+    EXPECT_EQ(form->Label3->text(), QString(QChar(0x00B0)));
+    EXPECT_EQ(form->L7->text(), "0");
+}
+
+// The scan worker's waits here take 5 ms of real time and count themselves.
+class CloseDuringAWait : public FormTest {
+protected:
+    MilliSleep ScanWait() override {
+        return [this](unsigned) {
+            ++waits;
+            RealMilliSleep(5);
+        };
+    }
+    std::atomic<int> waits{0};
+};
+
+TEST_F(CloseDuringAWait, CycleFinishesThenDataAndControlAreZeroedLast) {
+    ShowActive();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return waits >= 9; })); // inside the second cycle
+    QPointer<TSerThread> worker = form->SerThread;
+    form->close();
+
+    const auto writes = port.Writes();
+    ASSERT_GE(writes.size(), 6u);
+    const std::size_t n = writes.size();
+    // The cycle ran to its end: release select, data 0; then the close's data 0, control 0.
+    EXPECT_EQ(writes[n - 4], (Write{0x37A, 0x0505}));
+    EXPECT_EQ(writes[n - 3], (Write{0x378, 0x0000}));
+    EXPECT_EQ(writes[n - 2], (Write{0x378, 0x0000}));
+    EXPECT_EQ(writes[n - 1], (Write{0x37A, 0x0000}));
+    EXPECT_EQ(waits % 6, 0); // whole cycles only
+
+    QTest::qWait(30);
+    EXPECT_EQ(port.Writes().size(), n); // nothing follows
+    EXPECT_TRUE(worker.isNull());       // the worker has gone
+}
+
+TEST(ProgramOnTheRig, ShowsTheSimulatedPositionsInRealTime) {
+    ResetLptUnit();
+    ResetRecord(EncValues);
+    SimulatedRig rig;
+    rig.SetAzimuth(123);
+    rig.SetElevation(45);
+    TForm1 form(rig);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    EXPECT_TRUE(RunEventLoopUntil([&] { return form.LabelBinAz->text() == "AzBin=123"; }));
+    EXPECT_EQ(form.LabelBinEl->text(), "ElBin=45");
+    EXPECT_EQ(form.Label3->text(), "123.0" + QString(QChar(0x00B0)));
+    EXPECT_EQ(form.Label4->text(), "45.0" + QString(QChar(0x00B0)));
+    EXPECT_EQ(form.LabelGrayAz->text(), QStringLiteral("AzGray=%1").arg(123 ^ (123 >> 1)));
+    form.close();
+    EXPECT_EQ(rig.ControlRegister(), 0);
+    EXPECT_EQ(rig.DataRegister(), 0);
+}
+
+} // namespace

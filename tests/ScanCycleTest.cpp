@@ -1,0 +1,137 @@
+#include "RecordingPort.h"
+#include "ScanHarness.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr std::uint8_t AllHigh = 0x7F; // Busy inverted: bit 7 reads 0 while pin 11 is high
+constexpr std::uint8_t AllLow = 0x87;
+
+class ScanCycleTest : public ::testing::Test {
+protected:
+    void SetUp() override { ResetLptUnit(); }
+};
+
+TEST_F(ScanCycleTest, OneCycleWritesTheSevenSelectsAndWaitsTwoHundredSeventyMs) {
+    RecordingPort port;
+    ScanHarness scan(port);
+    scan.RunCycle();
+
+    std::vector<RecordingPort::Write> expected;
+    for (std::uint16_t control : {3, 2, 1, 0, 7, 6, 5}) {
+        expected.push_back({0x37A, static_cast<std::uint16_t>(control * 0x101)});
+        expected.push_back({0x378, 0x0000});
+    }
+    EXPECT_EQ(port.Writes(), expected);
+    EXPECT_EQ(scan.waits, (std::vector<unsigned>{20, 50, 50, 50, 50, 50}));
+    EXPECT_EQ(scan.sink.cycles.size(), 1u);
+}
+
+TEST_F(ScanCycleTest, LinesAreTakenGroupByGroupInPinOrder) {
+    RecordingPort port;
+    ScanHarness scan(port);
+    scan.RunCycle();
+    const std::vector<int> expected = {4,  3,  2,  1,  0,  9,  8,  7,  6,  5,  14, 13, 12,
+                                       11, 10, 54, 53, 52, 51, 50, 59, 58, 57, 56, 55};
+    EXPECT_EQ(scan.sink.taken, expected);
+}
+
+TEST_F(ScanCycleTest, AllLinesHighOrAllLowGiveZeroOrTheWeightSums) {
+    struct Case {
+        std::uint8_t status;
+        std::uint16_t lb, mb, hb, lbBcd, mbBcd, hbBcd;
+        const char* indicator;
+    };
+    const Case cases[] = {
+        {AllHigh, 0, 0, 0, 0, 0, 0, "1"},
+        {AllLow, 31, 992, 31744, 25, 440, 8200, "0"},
+    };
+    for (const Case& c : cases) {
+        ResetLptUnit();
+        RecordingPort port;
+        port.SetStatus(c.status);
+        ScanHarness scan(port);
+        scan.RunCycle();
+        const TEncValues& v = scan.values;
+        EXPECT_EQ(v.AzLB, c.lb);
+        EXPECT_EQ(v.AzMB, c.mb);
+        EXPECT_EQ(v.AzHB, c.hb);
+        EXPECT_EQ(v.ElLB, c.lb);
+        EXPECT_EQ(v.ElHB, c.mb);
+        EXPECT_EQ(v.AzLBBcd, c.lbBcd);
+        EXPECT_EQ(v.AzMBBcd, c.mbBcd);
+        EXPECT_EQ(v.AzHBBcd, c.hbBcd);
+        EXPECT_EQ(v.ElLBBcd, c.lbBcd);
+        EXPECT_EQ(v.ElHBBcd, c.mbBcd);
+        ASSERT_EQ(scan.sink.indicators.size(), 25u);
+        for (const auto& [indicator, text] : scan.sink.indicators) {
+            EXPECT_EQ(text, c.indicator) << "L" << indicator;
+        }
+    }
+}
+
+TEST_F(ScanCycleTest, OnlyPinElevenLowOnTheHighAzimuthGroupIsBitFourteen) {
+    RecordingPort port;
+    // Pin 11 low: Busy reads 1 (inverted); every other line high.
+    port.SetScript(
+        [](std::uint8_t control) -> std::uint8_t { return control == 0 ? 0xFF : AllHigh; });
+    ScanHarness scan(port);
+    scan.RunCycle();
+    EXPECT_EQ(scan.values.AzHB, 16384);
+    EXPECT_EQ(scan.values.AzHBBcd, 4000);
+    EXPECT_EQ(scan.values.AzLB + scan.values.AzMB + scan.values.ElLB + scan.values.ElHB, 0);
+    EXPECT_EQ(scan.sink.indicators[14], "0");
+    EXPECT_EQ(scan.sink.indicators[13], "1");
+}
+
+TEST_F(ScanCycleTest, EachLineCarriesItsOwnWeight) {
+    // One line low at a time on the "El-HB" group (control 6): status bit -> (raw, BCD).
+    struct Case {
+        std::uint8_t status;
+        std::uint16_t raw, bcd;
+        int indicator;
+    };
+    const Case cases[] = {
+        {AllHigh | 0x80, 512, 200, 59}, {AllHigh & ~0x40, 256, 100, 58},
+        {AllHigh & ~0x20, 128, 80, 57}, {AllHigh & ~0x10, 64, 40, 56},
+        {AllHigh & ~0x08, 32, 20, 55},
+    };
+    for (const Case& c : cases) {
+        ResetLptUnit();
+        RecordingPort port;
+        port.SetScript([&](std::uint8_t control) { return control == 6 ? c.status : AllHigh; });
+        ScanHarness scan(port);
+        scan.RunCycle();
+        EXPECT_EQ(scan.values.ElHB, c.raw) << "L" << c.indicator;
+        EXPECT_EQ(scan.values.ElHBBcd, c.bcd) << "L" << c.indicator;
+        EXPECT_EQ(scan.sink.indicators[c.indicator], "0");
+    }
+}
+
+TEST_F(ScanCycleTest, EveryCycleStartsFromZeroAndHandsOverACopy) {
+    RecordingPort port;
+    port.SetStatus(AllLow);
+    ScanHarness scan(port);
+    scan.RunCycle();
+    port.SetStatus(AllHigh);
+    scan.RunCycle();
+    ASSERT_EQ(scan.sink.cycles.size(), 2u);
+    EXPECT_EQ(scan.sink.cycles[0].AzLB, 31);
+    EXPECT_EQ(scan.sink.cycles[0].AzGray, 32767);
+    EXPECT_EQ(scan.sink.cycles[0].AzBin, 21845);
+    EXPECT_EQ(scan.values.AzLB, 0);
+    EXPECT_EQ(scan.sink.cycles[1].AzLB, 0);
+    EXPECT_EQ(scan.sink.cycles[1].AzDegStr, " 0.0");
+}
+
+TEST_F(ScanCycleTest, HandOverCarriesTheGrayFlagsTheCycleUsed) {
+    RecordingPort port;
+    ScanHarness scan(port);
+    SetModes(scan.modes, false, true, true, false);
+    scan.RunCycle();
+    EXPECT_FALSE(scan.sink.cycles.at(0).AzGrayMode);
+    EXPECT_TRUE(scan.sink.cycles.at(0).ElGrayMode);
+}
+
+} // namespace

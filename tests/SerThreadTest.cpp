@@ -1,0 +1,108 @@
+#include "SerThread.h"
+
+#include "LptReset.h"
+#include "RecordingPort.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTest>
+#include <atomic>
+#include <gtest/gtest.h>
+
+namespace {
+
+class SerThreadTest : public ::testing::Test {
+protected:
+    void SetUp() override { BuildGrayTables(codes, inverse); }
+    struct FreshUnit {
+        FreshUnit() { ResetLptUnit(); }
+    } freshUnit;
+    static inline TGrayTable codes{};
+    static inline TGrayTable inverse{};
+    RecordingPort port;
+    TLptComp lpt{nullptr, port, [](unsigned) {}};
+    TEncValues values;
+    TModeFlags modes;
+};
+
+// The stop flag is tested only between cycles: a stop asked for in the middle of the group
+// loop still gets the close select, the decode and the hand-over of that cycle.
+TEST_F(SerThreadTest, StopDuringTheGroupLoopFinishesThatCycleThenEnds) {
+    std::atomic<int> waits{0};
+    QPointer<TSerThread> worker;
+    auto* thread = new TSerThread(lpt, values, modes, inverse, [&](unsigned) {
+        if (++waits == 3) { // inside the second group
+            worker->Terminate();
+        }
+    });
+    worker = thread;
+    std::atomic<int> indicators{0};
+    std::atomic<int> cycles{0};
+    QObject::connect(thread, &TSerThread::IndicatorChanged, [&] { ++indicators; });
+    QObject::connect(thread, &TSerThread::CycleFinished, [&] { ++cycles; });
+    thread->Resume();
+    ASSERT_TRUE(thread->wait(10000));
+
+    EXPECT_EQ(waits, 6);
+    EXPECT_EQ(indicators, 25);
+    EXPECT_EQ(cycles, 1);
+    const auto writes = port.Writes();
+    ASSERT_EQ(writes.size(), 14u);
+    EXPECT_EQ(writes[12], (RecordingPort::Write{0x37A, 0x0505}));
+    EXPECT_EQ(writes[13], (RecordingPort::Write{0x378, 0x0000}));
+
+    // It deletes itself once the event loop gets to it.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return worker.isNull(); }, 5000));
+    EXPECT_TRUE(worker.isNull());
+}
+
+TEST_F(SerThreadTest, HandOversReachAQueuedReceiverInOrderAsCopies) {
+    port.SetStatus(0x87);
+    QPointer<TSerThread> worker;
+    int cyclesWanted = 2;
+    std::atomic<int> cyclesRun{0};
+    auto* thread = new TSerThread(lpt, values, modes, inverse, [&](unsigned) {
+        bool done = true;
+        lpt.DoIdle(nullptr, done); // on this thread only: the test's UI thread does not poll
+    });
+    worker = thread;
+    QObject receiver;
+    std::vector<std::string> seen;
+    std::vector<TShownValues> shown;
+    QObject::connect(
+        thread, &TSerThread::IndicatorChanged, &receiver,
+        [&](int indicator, const QString& text) {
+            seen.push_back("L" + std::to_string(indicator) + "=" + text.toStdString());
+        },
+        Qt::QueuedConnection);
+    QObject::connect(
+        thread, &TSerThread::CycleFinished, &receiver,
+        [&](const TShownValues& v) {
+            shown.push_back(v);
+            seen.push_back("cycle");
+        },
+        Qt::QueuedConnection);
+    QObject::connect(
+        thread, &TSerThread::CycleFinished, thread,
+        [&] {
+            if (++cyclesRun == cyclesWanted) {
+                worker->Terminate();
+            }
+        },
+        Qt::DirectConnection);
+    SetModes(modes, true, false, true, false);
+    thread->Resume();
+    ASSERT_TRUE(thread->wait(10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return worker.isNull(); }, 5000));
+
+    ASSERT_EQ(shown.size(), 2u);
+    ASSERT_EQ(seen.size(), 52u);
+    EXPECT_EQ(seen[0], "L4=0");
+    EXPECT_EQ(seen[25], "cycle");
+    EXPECT_EQ(seen[51], "cycle");
+    EXPECT_EQ(shown[1].AzLB, 31);
+    EXPECT_EQ(shown[1].AzBin, 21845);
+    EXPECT_TRUE(shown[1].AzGrayMode);
+}
+
+} // namespace

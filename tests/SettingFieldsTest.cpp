@@ -1,0 +1,199 @@
+#include "Decode.h"
+#include "FormFixture.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMenu>
+
+namespace {
+
+using SettingFields = FormTest;
+
+// Typing into a field that holds "12" with the cursor at its end (or at its start for Delete).
+TEST_F(SettingFields, KeyFiltersPassOnlyTheirCharacters) {
+    QGuiApplication::clipboard()->setText(QStringLiteral("99"));
+    struct Case {
+        const char* field;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool cursorAtStart;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"Edit1", Qt::Key_5, Qt::NoModifier, false, "125"},
+        {"Edit1", Qt::Key_A, Qt::NoModifier, false, "12"},
+        {"Edit1", Qt::Key_Minus, Qt::NoModifier, false, "12"},
+        {"Edit1", Qt::Key_Plus, Qt::NoModifier, false, "12"},
+        {"Edit1", Qt::Key_Space, Qt::NoModifier, false, "12"},
+        {"Edit1", Qt::Key_Backspace, Qt::NoModifier, false, "1"},
+        {"Edit1", Qt::Key_Delete, Qt::NoModifier, true, "2"},
+        {"Edit1", Qt::Key_V, Qt::ControlModifier, false, "12"},
+        {"Edit2", Qt::Key_0, Qt::NoModifier, false, "120"},
+        {"Edit2", Qt::Key_Backspace, Qt::NoModifier, false, "1"},
+        {"Edit3", Qt::Key_9, Qt::NoModifier, false, "129"},
+        {"Edit3", Qt::Key_A, Qt::NoModifier, false, "12"},
+        {"Edit3", Qt::Key_Minus, Qt::NoModifier, false, "12"},
+        {"Edit3", Qt::Key_Backspace, Qt::NoModifier, false, "12"},
+        {"Edit3", Qt::Key_Delete, Qt::NoModifier, true, "2"},
+        {"Edit4", Qt::Key_Backspace, Qt::NoModifier, false, "12"},
+        {"Edit4", Qt::Key_V, Qt::ControlModifier, false, "12"},
+        {"Edit4", Qt::Key_Right, Qt::NoModifier, true, "12"},
+    };
+    for (const Case& c : cases) {
+        auto* edit = form->findChild<QLineEdit*>(c.field);
+        edit->setText(QStringLiteral("12"));
+        edit->setCursorPosition(c.cursorAtStart ? 0 : 2);
+        QTest::keyClick(edit, c.key, c.modifiers);
+        EXPECT_EQ(edit->text().toStdString(), c.result) << c.field << " key " << c.key;
+    }
+}
+
+TEST_F(SettingFields, InputMethodCommitsAreFilteredTheSameWay) {
+    form->Edit3->setText(QString());
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("4x-2\b"));
+    QCoreApplication::sendEvent(form->Edit3, &commit);
+    EXPECT_EQ(form->Edit3->text(), "42");
+}
+
+TEST_F(SettingFields, TabStillMovesTheFocusAndLeavesTheField) {
+    ShowActive();
+    form->Edit1->setText(QStringLiteral("1024"));
+    QTest::keyClick(form->Edit1, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), form->Edit2);
+    EXPECT_EQ(EncValues.AzPuls, 1024);
+    QTest::keyClick(form->Edit2, Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), form->Edit1);
+}
+
+TEST_F(SettingFields, LeavingAFieldSetsItsSettingAndMendsInvalidText) {
+    ShowActive();
+    struct Case {
+        QLineEdit* field;
+        std::atomic<std::uint16_t>* setting;
+        const char* typed;
+        std::uint16_t value;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {form->Edit1, &EncValues.AzPuls, "1024", 1024, "1024"},
+        {form->Edit1, &EncValues.AzPuls, "", 0, ""},
+        {form->Edit1, &EncValues.AzPuls, "65536", 0, "65536"},
+        {form->Edit1, &EncValues.AzPuls, "65537", 1, "65537"},
+        {form->Edit2, &EncValues.ElPuls, "12x", 12, ""},
+        {form->Edit2, &EncValues.ElPuls, "-1", 65535, "-1"},
+        {form->Edit3, &EncValues.AzExcess, "", 0, "0"},
+        {form->Edit3, &EncValues.AzExcess, "76", 76, "76"},
+        {form->Edit4, &EncValues.ElExcess, "7a", 7, "0"},
+        {form->Edit4, &EncValues.ElExcess, "$10", 16, "$10"},
+    };
+    for (const Case& c : cases) {
+        FocusOn(c.field);
+        const auto before = c.setting->load();
+        c.field->setText(QString::fromLatin1(c.typed));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(c.setting->load(), before); // typing alone changes nothing
+        FocusOn(c.field == form->Edit1 ? form->Edit2 : form->Edit1);
+        EXPECT_EQ(c.setting->load(), c.value) << "'" << c.typed << "'";
+        EXPECT_EQ(c.field->text().toStdString(), c.shown) << "'" << c.typed << "'";
+    }
+}
+
+TEST_F(SettingFields, FocusGoingToAnotherWindowDoesNotLeaveTheField) {
+    ShowActive();
+    FocusOn(form->Edit1);
+    form->Edit1->setText(QStringLiteral("500"));
+
+    QLineEdit other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    EXPECT_EQ(EncValues.AzPuls, 360);
+
+    // Back in the window straight onto another field: now Edit1 has been left.
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    FocusOn(form->Edit4);
+    EXPECT_EQ(EncValues.AzPuls, 500);
+}
+
+TEST_F(SettingFields, ContextMenuPasteKeepsTheFieldAndIsJudgedOnExit) {
+    ShowActive();
+    FocusOn(form->Edit2);
+    QGuiApplication::clipboard()->setText(QStringLiteral("12x"));
+    form->Edit2->selectAll();
+    QMenu* menu = form->Edit2->createStandardContextMenu();
+    menu->popup(form->Edit2->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::processEvents();
+    QAction* paste = nullptr;
+    for (QAction* action : menu->actions()) {
+        if (action->text().remove('&').startsWith(QStringLiteral("Paste"))) {
+            paste = action;
+        }
+    }
+    ASSERT_NE(paste, nullptr);
+    paste->trigger();
+    menu->close();
+    delete menu;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->Edit2->text(), "12x");
+    EXPECT_EQ(EncValues.ElPuls, 360);
+
+    FocusOn(form->Edit3);
+    EXPECT_EQ(EncValues.ElPuls, 12);
+    EXPECT_EQ(form->Edit2->text(), "");
+}
+
+TEST_F(SettingFields, CodeBoxesAreExclusivePerAxisAndMirroredForTheWorker) {
+    // Clicked near their right edge: the whole area of a box toggles it.
+    const auto click = [](QWidget* box) {
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 2, box->height() / 2));
+    };
+    struct Step {
+        TCheckBox* clicked;
+        bool azGray, azBin, elGray, elBin;
+    };
+    const Step steps[] = {
+        {form->CheckBoxAzBin, false, true, true, false},
+        {form->CheckBoxElBin, false, true, false, true},
+        {form->CheckBoxAzGray, true, false, false, true},
+        {form->CheckBoxAzGray, false, false, false, true}, // unticked: neither code
+        {form->CheckBoxElGray, false, false, true, false},
+    };
+    EXPECT_TRUE(ModeFlags.AzGray && ModeFlags.ElGray && !ModeFlags.AzBin && !ModeFlags.ElBin);
+    for (const Step& s : steps) {
+        click(s.clicked);
+        const auto name = s.clicked->objectName().toStdString();
+        EXPECT_EQ(form->CheckBoxAzGray->isChecked(), s.azGray) << name;
+        EXPECT_EQ(form->CheckBoxAzBin->isChecked(), s.azBin) << name;
+        EXPECT_EQ(form->CheckBoxElGray->isChecked(), s.elGray) << name;
+        EXPECT_EQ(form->CheckBoxElBin->isChecked(), s.elBin) << name;
+        EXPECT_EQ(ModeFlags.AzGray, s.azGray) << name;
+        EXPECT_EQ(ModeFlags.AzBin, s.azBin) << name;
+        EXPECT_EQ(ModeFlags.ElGray, s.elGray) << name;
+        EXPECT_EQ(ModeFlags.ElBin, s.elBin) << name;
+    }
+}
+
+TEST_F(SettingFields, BcdModeClearsTheExcessWhileTheFieldStillShowsIt) {
+    ShowActive();
+    FocusOn(form->Edit3);
+    form->Edit3->setText(QStringLiteral("76"));
+    FocusOn(form->CheckBoxAzBin);
+    ASSERT_EQ(EncValues.AzExcess, 76);
+
+    form->CheckBoxAzBin->setChecked(true);
+    ASSERT_TRUE(QTest::qWaitFor([] { return EncValues.AzExcess == 0; }, 5000));
+    EXPECT_EQ(form->Edit3->text(), "76");
+
+    // Back in Gray the setting stays 0 until the field is entered and left again.
+    form->CheckBoxAzGray->setChecked(true);
+    QTest::qWait(20);
+    EXPECT_EQ(EncValues.AzExcess, 0);
+    FocusOn(form->Edit3);
+    FocusOn(form->Edit4);
+    EXPECT_EQ(EncValues.AzExcess, 76);
+}
+
+} // namespace

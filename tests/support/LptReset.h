@@ -1,0 +1,29 @@
+#pragma once
+
+#include "EncValues.h"
+#include "LptKomponente.h"
+
+// The port unit's and the record's state is program-wide; tests start each case from the
+// state of a fresh process.
+inline void ResetLptUnit() {
+    LptUnit::PortBase = 0;
+    LptUnit::StatusNow = 0;
+    LptUnit::StatusLast = 0;
+}
+
+inline void ResetRecord(TEncValues& v) {
+    v.AzLB = v.AzMB = v.AzHB = v.ElLB = v.ElHB = 0;
+    v.AzLBBcd = v.AzMBBcd = v.AzHBBcd = v.ElLBBcd = v.ElHBBcd = 0;
+    v.AzGray = v.ElGray = v.AzBin = v.ElBin = 0;
+    v.AzDeg = v.ElDeg = 0.0;
+    v.AzDegStr.clear();
+    v.ElDegStr.clear();
+    v.AzPuls = v.ElPuls = v.AzExcess = v.ElExcess = 0;
+}
+
+inline void SetModes(TModeFlags& flags, bool azGray, bool azBin, bool elGray, bool elBin) {
+    flags.AzGray = azGray;
+    flags.AzBin = azBin;
+    flags.ElGray = elGray;
+    flags.ElBin = elBin;
+}

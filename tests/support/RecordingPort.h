@@ -1,0 +1,71 @@
+#pragma once
+
+#include "IoPort.h"
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <ostream>
+#include <vector>
+
+// A fake I/O port: logs every 16-bit output as (address, word) and answers reads of the
+// status register from a script that sees the last control value written. Safe to drive
+// from the worker and the UI thread at once.
+class RecordingPort : public IoPort {
+public:
+    struct Write {
+        std::uint16_t address;
+        std::uint16_t word;
+        bool operator==(const Write&) const = default;
+    };
+    // Status byte for a given control register value.
+    using StatusScript = std::function<std::uint8_t(std::uint8_t control)>;
+
+    void SetStatus(std::uint8_t status) {
+        SetScript([status](std::uint8_t) { return status; });
+    }
+    void SetScript(StatusScript script) {
+        std::lock_guard lock(mutex_);
+        script_ = std::move(script);
+    }
+
+    std::uint16_t InWord(std::uint16_t address) override {
+        std::lock_guard lock(mutex_);
+        reads_.push_back(address);
+        // Low byte: the register at address; high byte: the one above (here, the control
+        // register when the status register is read). The component must drop the high byte.
+        return static_cast<std::uint16_t>(script_(control_) | 0xAB00);
+    }
+    void OutWord(std::uint16_t address, std::uint16_t word) override {
+        std::lock_guard lock(mutex_);
+        writes_.push_back({address, word});
+        if ((address & 0xFF) == 0x7A) {
+            control_ = static_cast<std::uint8_t>(word & 0xFF);
+        }
+    }
+
+    std::vector<Write> Writes() const {
+        std::lock_guard lock(mutex_);
+        return writes_;
+    }
+    std::vector<std::uint16_t> Reads() const {
+        std::lock_guard lock(mutex_);
+        return reads_;
+    }
+    void Clear() {
+        std::lock_guard lock(mutex_);
+        writes_.clear();
+        reads_.clear();
+    }
+
+private:
+    mutable std::mutex mutex_;
+    StatusScript script_ = [](std::uint8_t) -> std::uint8_t { return 0; };
+    std::uint8_t control_ = 0;
+    std::vector<Write> writes_;
+    std::vector<std::uint16_t> reads_;
+};
+
+inline std::ostream& operator<<(std::ostream& os, const RecordingPort::Write& w) {
+    return os << "(0x" << std::hex << w.address << ", 0x" << w.word << std::dec << ")";
+}
