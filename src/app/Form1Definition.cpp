@@ -52,12 +52,19 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name, QRect geometry, const cha
 }
 
 TCheckBox* MakeCheckBox(QWidget* parent, const char* name, QRect geometry, const char* text) {
-    return Named(new TCheckBox(QString::fromLatin1(text), parent), name, geometry);
+    auto* box = Named(new TCheckBox(QString::fromLatin1(text), parent), name, geometry);
+    box->setStyleSheet(QStringLiteral("QCheckBox { spacing: 3px; }"));
+    return box;
 }
 
 QGroupBox* MakeGroupBox(QWidget* parent, const char* name, QRect geometry, const char* text) {
     auto* box = Named(new QGroupBox(QString::fromLatin1(text), parent), name, geometry);
     box->setFocusPolicy(Qt::NoFocus);
+    // The caption sits on the frame's top line and the frame fills the box, so controls placed
+    // at their design positions land inside it.
+    box->setStyleSheet(QStringLiteral(
+        "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 6px; }"
+        "QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 2px; }"));
     return box;
 }
 
