@@ -1,6 +1,7 @@
 #include "Program.h"
 
 #include "Form1.h"
+#include "Version.h"
 
 #include <QApplication>
 
@@ -12,6 +13,7 @@ int RunProgram(const char* programPath, IoPort& io) {
     // Carried as the application name, not the display name: on X11 an explicitly set display
     // name would be appended to the window's caption.
     QApplication::setApplicationName(QStringLiteral("Talvenix-P Test"));
+    QApplication::setApplicationVersion(QStringLiteral(TALVENIX_FILE_VERSION));
 
     TForm1 Form1(io);
     Form1.show();

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "IoPort.h"
+#include "LinuxSystem.h"
+
+#include <functional>
+#include <ostream>
+
+// Reaches parallel port 1 (ppdev, else raw port instructions), gives up any privilege that is
+// no longer needed, and runs the program on it. When the port cannot be reached, or the
+// privileges cannot be dropped, prints one message to err and returns 1 without running.
+// Must be called before any thread exists: a raw port grant is shared only with threads
+// created after it.
+int RunOnRealPort(LinuxSystem& system, std::ostream& err, const std::function<int(IoPort&)>& run);

@@ -1,0 +1,161 @@
+#include "PortAccess.h"
+
+#include "FakeLinuxSystem.h"
+#include "PpdevPort.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string Proc = "/proc/sys/dev/parport";
+
+TEST(FindParportDeviceTest, PicksTheParportAtTheLegacyBaseElseTheNumberedDevice) {
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> baseAddrs; // parportN -> base-addr text
+        int lpt;
+        const char* device;
+    };
+    const Case cases[] = {
+        {"port 1 second",
+         {{"parport0", "632\t1656\n"}, {"parport1", "888\t1912\n"}},
+         1,
+         "/dev/parport1"},
+        {"port 2 first",
+         {{"parport0", "632\t1656\n"}, {"parport1", "888\t1912\n"}},
+         2,
+         "/dev/parport0"},
+        {"no parports known", {}, 1, "/dev/parport0"},
+        {"no parports known, port 2", {}, 2, "/dev/parport1"},
+        {"malformed file", {{"parport0", "garbage\n"}, {"parport1", ""}}, 1, "/dev/parport0"},
+        {"PCIe card elsewhere", {{"parport0", "53264\t53256\n"}}, 1, "/dev/parport0"},
+        {"PCIe card plus legacy",
+         {{"parport0", "53264\n"}, {"parport3", "888\n"}},
+         1,
+         "/dev/parport3"},
+    };
+    for (const Case& c : cases) {
+        FakeLinuxSystem sys;
+        auto& names = sys.folders[Proc];
+        names.push_back("default"); // the proc folder holds settings that are no port
+        for (const auto& [name, text] : c.baseAddrs) {
+            names.push_back(name);
+            sys.files[Proc + "/" + name + "/base-addr"] = text;
+        }
+        EXPECT_EQ(FindParportDevice(sys, c.lpt), c.device) << c.name;
+    }
+}
+
+// Which register each of the component's 16-bit operations reaches through ppdev.
+TEST(PpdevPortTest, WordOperationsMapOntoTheThreeRegisters) {
+    FakeLinuxSystem sys;
+    sys.status = 0x5A;
+    {
+        PpdevPort port(sys, 7, 0x378);
+        port.OutWord(0x378, 0x0505);
+        port.OutWord(0x37A, 0x0707);
+        port.OutWord(0x379, 0x0303); // the status register cannot be written
+        port.OutWord(0x37B, 0x0101); // base + 3 is not reachable through ppdev
+        EXPECT_EQ(port.InWord(0x379), 0x005A);
+        EXPECT_EQ(port.InWord(0x378), 0xFFFF); // nothing else is ever read
+    }
+    struct Expected {
+        unsigned long request;
+        unsigned value;
+    };
+    const Expected expected[] = {
+        {PPWDATA, 0x05}, {PPWCONTROL, 0x07}, {PPRSTATUS, 0}, {PPRELEASE, 0}};
+    const auto calls = sys.Calls();
+    ASSERT_EQ(calls.size(), 5u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(calls[i].what, "ioctl") << i;
+        EXPECT_EQ(calls[i].fd, 7) << i;
+        EXPECT_EQ(calls[i].request, expected[i].request) << i;
+        if (expected[i].request != PPRSTATUS) {
+            EXPECT_EQ(calls[i].value, expected[i].value) << i;
+        }
+    }
+    EXPECT_EQ(calls[4].what, "close");
+    EXPECT_EQ(calls[4].fd, 7);
+}
+
+TEST(OpenParallelPortTest, PpdevIsOpenedExclusiveAndClaimed) {
+    FakeLinuxSystem sys;
+    sys.openResults["/dev/parport0"] = 5;
+    PortAccess access = OpenParallelPort(sys, 1);
+    ASSERT_NE(access.port, nullptr);
+    EXPECT_EQ(access.method, "ppdev /dev/parport0");
+    EXPECT_TRUE(access.failures.empty());
+    const auto calls = sys.Calls();
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[1].request, PPEXCL);
+    EXPECT_EQ(calls[2].request, PPCLAIM);
+    EXPECT_EQ(sys.CallNames().size(), 3u); // no ioperm once ppdev works
+}
+
+TEST(OpenParallelPortTest, RawPortsAreTheFallbackForBothLegacyRanges) {
+    FakeLinuxSystem sys;
+    sys.iopermResult = 0;
+    PortAccess access = OpenParallelPort(sys, 1);
+    ASSERT_NE(access.port, nullptr);
+    EXPECT_EQ(access.method, "raw I/O ports");
+    access.port->OutWord(0x37A, 0x0303);
+    EXPECT_EQ(access.port->InWord(0x379), 0x87);
+    const auto calls = sys.Calls();
+    ASSERT_EQ(calls.size(), 5u);
+    EXPECT_EQ(calls[1].what, "ioperm");
+    EXPECT_EQ(calls[1].request, 0x378u);
+    EXPECT_EQ(calls[1].value, 4u);
+    EXPECT_EQ(calls[2].request, 0x278u);
+    EXPECT_EQ(calls[3].what, "out");
+    EXPECT_EQ(calls[3].request, 0x37Au);
+    EXPECT_EQ(calls[3].value, 0x0303u);
+    EXPECT_EQ(calls[4].what, "in");
+    EXPECT_EQ(calls[4].value, 0x379u);
+}
+
+TEST(OpenParallelPortTest, EachFailureIsReportedWithItsFix) {
+    struct Case {
+        const char* name;
+        int openResult;
+        unsigned long failingIoctl;
+        int ioctlError;
+        std::vector<std::string> mentions;
+    };
+    const Case cases[] = {
+        {"not in group lp",
+         -EACCES,
+         0,
+         0,
+         {"ppdev /dev/parport0: open failed", "EACCES", "usermod -aG lp", "0x378-0x37B",
+          "ioperm failed", "EPERM", "setcap cap_sys_rawio+ep", "lockdown"}},
+        {"no ppdev driver", -ENOENT, 0, 0, {"ENOENT", "modprobe ppdev"}},
+        {"printer driver holds the port",
+         3,
+         PPCLAIM,
+         ENXIO,
+         {"claim failed", "ENXIO", "modprobe -r lp"}},
+        {"port busy", 3, PPEXCL, EBUSY, {"exclusive failed", "EBUSY", "modprobe -r lp"}},
+    };
+    for (const Case& c : cases) {
+        FakeLinuxSystem sys;
+        sys.openResults["/dev/parport0"] = c.openResult;
+        if (c.failingIoctl) {
+            sys.ioctlErrors[c.failingIoctl] = c.ioctlError;
+        }
+        PortAccess access = OpenParallelPort(sys, 1);
+        EXPECT_EQ(access.port, nullptr) << c.name;
+        const std::string message = PortAccessFailureMessage(1, access.failures);
+        EXPECT_NE(message.find("parallel port 1 (I/O 0x378)"), std::string::npos) << message;
+        for (const std::string& m : c.mentions) {
+            EXPECT_NE(message.find(m), std::string::npos) << c.name << ": " << m << "\n" << message;
+        }
+        if (c.openResult >= 0) {
+            EXPECT_EQ(sys.CallNames().at(sys.CallNames().size() - 2), "close")
+                << c.name; // then ioperm
+        }
+        EXPECT_EQ(message.find("usermod") != std::string::npos, c.openResult == -EACCES) << c.name;
+    }
+}
+
+} // namespace

@@ -1,0 +1,126 @@
+#include "RealPortStartup.h"
+
+#include "FakeLinuxSystem.h"
+#include "FormFixture.h"
+#include "PpdevPort.h"
+
+#include <sstream>
+#include <sys/io.h>
+
+namespace {
+
+TEST(RealPortStartupTest, WithoutAnyAccessNothingRunsAndTheExitStatusIsOne) {
+    FakeLinuxSystem sys;
+    std::ostringstream err;
+    bool ran = false;
+    const int status = RunOnRealPort(sys, err, [&](IoPort&) {
+        ran = true;
+        return 0;
+    });
+    EXPECT_EQ(status, 1);
+    EXPECT_FALSE(ran);
+    EXPECT_NE(err.str().find("cannot reach parallel port 1"), std::string::npos) << err.str();
+    EXPECT_EQ(sys.CallNames().back(), "ioperm"); // no privilege drop, no port instruction
+}
+
+TEST(RealPortStartupTest, PrivilegesAreDroppedAfterAccessAndBeforeTheProgramRuns) {
+    for (bool viaPpdev : {true, false}) {
+        FakeLinuxSystem sys;
+        if (viaPpdev) {
+            sys.openResults["/dev/parport0"] = 4;
+        } else {
+            sys.iopermResult = 0;
+        }
+        std::ostringstream err;
+        std::vector<std::string> seenBeforeRun;
+        const int status = RunOnRealPort(sys, err, [&](IoPort&) {
+            seenBeforeRun = sys.CallNames();
+            return 7;
+        });
+        EXPECT_EQ(status, 7);
+        EXPECT_TRUE(err.str().empty());
+        ASSERT_FALSE(seenBeforeRun.empty());
+        EXPECT_EQ(seenBeforeRun.back(), "drop") << viaPpdev;
+        if (viaPpdev) { // released and closed only after the program has finished
+            const auto names = sys.CallNames();
+            EXPECT_EQ(names.back(), "close");
+        }
+    }
+}
+
+TEST(RealPortStartupTest, FailingToDropPrivilegesRefusesToStart) {
+    FakeLinuxSystem sys;
+    sys.iopermResult = 0;
+    sys.dropResult = -EPERM;
+    std::ostringstream err;
+    bool ran = false;
+    EXPECT_EQ(RunOnRealPort(sys, err, [&](IoPort&) { return ran = true, 0; }), 1);
+    EXPECT_FALSE(ran);
+    EXPECT_NE(err.str().find("cannot give up the privileges"), std::string::npos) << err.str();
+}
+
+// The real ioperm, refused on machines without CAP_SYS_RAWIO or under lockdown: the
+// program reports it instead of dying on its first port instruction. No device is opened.
+class RealIoPermOnly : public FakeLinuxSystem {
+public:
+    int IoPerm(unsigned long from, unsigned long count) override {
+        return LinuxSystem::IoPerm(from, count);
+    }
+};
+
+TEST(RealPortStartupTest, RealRefusalOfRawPortsIsReportedNotACrash) {
+    RealIoPermOnly sys;
+    if (sys.IoPerm(0x378, 4) == 0) {
+        ioperm(0x378, 4, 0);
+        GTEST_SKIP() << "this machine grants raw port access";
+    }
+    std::ostringstream err;
+    EXPECT_EQ(RunOnRealPort(sys, err, [](IoPort&) { return 0; }), 1);
+    EXPECT_NE(err.str().find("ioperm failed"), std::string::npos) << err.str();
+}
+
+// The UI thread's poll and the scan worker both reach the port through the one device the
+// start-up opened.
+class WindowOnPpdev : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetLptUnit();
+        ResetRecord(EncValues);
+        sys.openResults["/dev/parport0"] = 9;
+    }
+    FakeLinuxSystem sys;
+};
+
+TEST_F(WindowOnPpdev, PollAndWorkerShareTheOpenedDevice) {
+    std::ostringstream err;
+    const auto uiThread = std::this_thread::get_id();
+    const int status = RunOnRealPort(sys, err, [&](IoPort& port) {
+        TForm1 form(port, TFormTiming{RealMilliSleep, [](unsigned) { RealMilliSleep(1); }});
+        form.show();
+        form.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
+        EXPECT_TRUE(RunEventLoopUntil([&] { return form.LabelIc1->text().startsWith("Az-LB"); }));
+        form.close();
+        return 0;
+    });
+    ASSERT_EQ(status, 0) << err.str();
+    bool workerWrote = false, uiPolled = false;
+    for (const auto& call : sys.Calls()) {
+        if (call.what != "ioctl") {
+            continue;
+        }
+        EXPECT_EQ(call.fd, 9);
+        if (call.request == PPRSTATUS) {
+            EXPECT_EQ(call.thread, uiThread);
+            uiPolled = true;
+        }
+        if (call.request == PPWCONTROL && call.value == 3) {
+            EXPECT_NE(call.thread, uiThread);
+            workerWrote = true;
+        }
+    }
+    EXPECT_TRUE(workerWrote);
+    EXPECT_TRUE(uiPolled);
+}
+
+} // namespace
