@@ -18,6 +18,9 @@ TForm1::TForm1(IoPort& io, TFormTiming timing, QWidget* parent)
 }
 
 TForm1::~TForm1() {
+    // The base class destructor moves the focus away from the controls it deletes; by then
+    // this is no longer a TForm1 and must not hear of it.
+    disconnect(focusConnection_);
     // Normally the close has stopped the worker already; this covers a window destroyed
     // without being closed, and a finished worker whose deferred deletion never ran because
     // the event loop had already ended.

@@ -98,5 +98,6 @@ private:
     std::array<TLabel*, 15> azIndicators_{};
     std::array<TLabel*, 10> elIndicators_{};
     QPointer<QWidget> activeControl_;
+    QMetaObject::Connection focusConnection_;
     bool activatedOnce_ = false;
 };

@@ -22,7 +22,7 @@ void TForm1::ConnectHandlers() {
     Edit3->installEventFilter(new ClassicKeyFilter(Edit3, excessFilter));
     Edit4->installEventFilter(new ClassicKeyFilter(Edit4, excessFilter));
 
-    connect(qApp, &QApplication::focusChanged, this, &TForm1::FocusChanged);
+    focusConnection_ = connect(qApp, &QApplication::focusChanged, this, &TForm1::FocusChanged);
 
     // toggled also fires for changes made by the program, as the click handling must.
     connect(CheckBoxAzBin, &QCheckBox::toggled, this, &TForm1::CheckBoxAzBinClick);
