@@ -33,7 +33,8 @@ TEST_F(Lifecycle, FirstActivationStartsOneWorkerAndLaterOnesNothing) {
     EXPECT_EQ(GrayDecTab[3], 2);
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->LabelIc1->text().startsWith("Az-LB="); }));
 
-    // A rebuild would restore this entry; a second worker would be a new object.
+    // A rebuild would restore this entry; a second worker would be a new object. The worker
+    // never reads this entry here: the fake port's lines give other Gray words.
     GrayDecTab[GrayCodeCount - 1] = 0;
     form->FormActivate();
     QLineEdit other;
@@ -43,6 +44,7 @@ TEST_F(Lifecycle, FirstActivationStartsOneWorkerAndLaterOnesNothing) {
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     EXPECT_EQ(form->SerThread.data(), first);
+    form->close(); // the worker has ended: the table may be written again
     EXPECT_EQ(GrayDecTab[GrayCodeCount - 1], 0);
     BuildGrayTables();
 }
