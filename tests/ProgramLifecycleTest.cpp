@@ -49,12 +49,34 @@ TEST_F(Lifecycle, FirstActivationStartsOneWorkerAndLaterOnesNothing) {
     BuildGrayTables();
 }
 
-TEST_F(Lifecycle, BeforeTheFirstCycleTheWindowShowsItsDefinition) {
-    form->show(); // not yet activated: no worker
-    QTest::qWait(10);
+// The scan worker is held in the first wait of its first cycle until released.
+class FirstCycleHeld : public FormTest {
+protected:
+    MilliSleep ScanWait() override {
+        return [this](unsigned) {
+            while (!released) {
+                RealMilliSleep(1);
+            }
+        };
+    }
+    void TearDown() override {
+        released = true;
+        FormTest::TearDown();
+    }
+    std::atomic<bool> released{false};
+};
+
+TEST_F(FirstCycleHeld, UntilTheFirstCycleEndsTheWindowShowsItsDefinition) {
+    ShowActive();
+    ASSERT_FALSE(form->SerThread.isNull());
+    QTest::qWait(20);
     EXPECT_EQ(form->LabelIc1->text(), "IC1ByteAz");
+    EXPECT_EQ(form->LabelBinEl->text(), "BinEl");
     EXPECT_EQ(form->Label3->text(), QString(QChar(0x00B0)));
+    EXPECT_EQ(form->Label4->text(), QString(QChar(0x00B0)));
     EXPECT_EQ(form->L7->text(), "0");
+    released = true;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->LabelIc1->text() != "IC1ByteAz"; }));
 }
 
 // The scan worker's waits here take 5 ms of real time and count themselves.
