@@ -88,6 +88,7 @@ private:
     void CreateIndicators();
     void ConnectHandlers();
     void ApplyStoredPortSettings();
+    void CodeBoxChanged(TCheckBox* box, TCheckBox* partner);
     void MirrorModeFlags();
     void FocusChanged(QWidget* old, QWidget* now);
     void ExitSettingField(QLineEdit* field, std::atomic<std::uint16_t>& setting,

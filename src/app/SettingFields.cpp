@@ -92,29 +92,26 @@ void TForm1::Edit4Exit() {
 }
 
 void TForm1::CheckBoxAzBinClick() {
-    if (CheckBoxAzBin->isChecked()) {
-        CheckBoxAzGray->setChecked(false);
-    }
-    MirrorModeFlags();
+    CodeBoxChanged(CheckBoxAzBin, CheckBoxAzGray);
 }
 
 void TForm1::CheckBoxAzGrayClick() {
-    if (CheckBoxAzGray->isChecked()) {
-        CheckBoxAzBin->setChecked(false);
-    }
-    MirrorModeFlags();
+    CodeBoxChanged(CheckBoxAzGray, CheckBoxAzBin);
 }
 
 void TForm1::CheckBoxElBinClick() {
-    if (CheckBoxElBin->isChecked()) {
-        CheckBoxElGray->setChecked(false);
-    }
-    MirrorModeFlags();
+    CodeBoxChanged(CheckBoxElBin, CheckBoxElGray);
 }
 
 void TForm1::CheckBoxElGrayClick() {
-    if (CheckBoxElGray->isChecked()) {
-        CheckBoxElBin->setChecked(false);
+    CodeBoxChanged(CheckBoxElGray, CheckBoxElBin);
+}
+
+// A box that became ticked unticks the other box of its axis (whose own handler then runs);
+// unticking does nothing else, so an axis may have neither code.
+void TForm1::CodeBoxChanged(TCheckBox* box, TCheckBox* partner) {
+    if (box->isChecked()) {
+        partner->setChecked(false);
     }
     MirrorModeFlags();
 }
