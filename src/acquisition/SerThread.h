@@ -11,7 +11,8 @@ Q_DECLARE_METATYPE(TShownValues)
 
 // The scan worker: repeats ScanCycle until asked to stop. The stop flag is tested before each
 // cycle, so a cycle that has begun always runs to its end (release, decode, hand-over).
-// Created running; it deletes itself once its thread has finished.
+// Resume starts it as soon as its signals are connected; it deletes itself once its thread has
+// finished.
 //
 // Its signals are emitted on the worker thread and must reach the window through queued
 // connections: the worker never waits for the UI thread, so the UI thread may wait for it.
