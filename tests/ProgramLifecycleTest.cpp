@@ -3,6 +3,7 @@
 #include "SerThread.h"
 #include "SimulatedRig.h"
 
+#include <QShowEvent>
 #include <atomic>
 
 namespace {
@@ -47,6 +48,16 @@ TEST_F(Lifecycle, FirstActivationStartsOneWorkerAndLaterOnesNothing) {
     form->close(); // the worker has ended: the table may be written again
     EXPECT_EQ(GrayDecTab[GrayCodeCount - 1], 0);
     BuildGrayTables();
+}
+
+TEST_F(Lifecycle, WorkerStartsAfterTheFirstShowEvenWithoutActivation) {
+    QShowEvent shown; // as when a window manager maps the window without giving it the focus
+    QCoreApplication::sendEvent(form.get(), &shown);
+    EXPECT_TRUE(form->SerThread.isNull()); // right after the show, not within it
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->SerThread.isNull(); }));
+    EXPECT_FALSE(form->isActiveWindow());
+    EXPECT_EQ(GrayDecTab[2], 3);
+    form->close();
 }
 
 // The scan worker is held in the first wait of its first cycle until released.

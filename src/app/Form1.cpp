@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QTimer>
 
 TForm1::TForm1(IoPort& io, TFormTiming timing, QWidget* parent)
     : QWidget(parent), timing_(std::move(timing)) {
@@ -79,6 +80,16 @@ void TForm1::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         FormActivate();
+    }
+}
+
+// A window manager that prevents focus stealing may show the new window without activating it
+// until it is clicked; the acquisition still starts right after the window is first shown.
+void TForm1::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!shownOnce_) {
+        shownOnce_ = true;
+        QTimer::singleShot(0, this, &TForm1::FormActivate);
     }
 }
 

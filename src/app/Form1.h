@@ -81,6 +81,7 @@ public:
 protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -101,4 +102,5 @@ private:
     QPointer<QWidget> activeControl_;
     QMetaObject::Connection focusConnection_;
     bool activatedOnce_ = false;
+    bool shownOnce_ = false;
 };
