@@ -1,15 +1,28 @@
 #include "FormFixture.h"
 #include "GrayTables.h"
+#include "Program.h"
 #include "SerThread.h"
 #include "SimulatedRig.h"
 
 #include <QShowEvent>
+#include <QWindow>
 #include <atomic>
 
 namespace {
 
 using Lifecycle = FormTest;
 using Write = RecordingPort::Write;
+
+TEST_F(Lifecycle, ApplicationTitleAndVersionLeaveTheCaptionAlone) {
+    SetApplicationIdentity();
+    EXPECT_EQ(QCoreApplication::applicationName(), "Talvenix-P Test");
+    EXPECT_EQ(QCoreApplication::applicationVersion(), "1.1.0.0");
+    // Only a display name set on purpose would be added to window captions.
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), "Talvenix-P Test");
+    ShowActive();
+    EXPECT_EQ(form->windowHandle()->title(),
+              " Talvenix-Abs  Test    (Az ...15 Bit - El ...10 Bit Resolution)");
+}
 
 TEST_F(Lifecycle, CreationZeroesDataThenControlAndSetsTheDefaults) {
     EXPECT_EQ(port.Writes(), (std::vector<Write>{{0x378, 0x0000}, {0x37A, 0x0000}}));

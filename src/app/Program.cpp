@@ -5,15 +5,17 @@
 
 #include <QApplication>
 
+void SetApplicationIdentity() {
+    QApplication::setApplicationName(QStringLiteral("Talvenix-P Test"));
+    QApplication::setApplicationVersion(QStringLiteral(TALVENIX_FILE_VERSION));
+}
+
 int RunProgram(const char* programPath, IoPort& io) {
     // The program takes no arguments: Qt sees only the program's own name.
     int argc = 1;
     char* argv[] = {const_cast<char*>(programPath), nullptr};
     QApplication app(argc, argv);
-    // Carried as the application name, not the display name: on X11 an explicitly set display
-    // name would be appended to the window's caption.
-    QApplication::setApplicationName(QStringLiteral("Talvenix-P Test"));
-    QApplication::setApplicationVersion(QStringLiteral(TALVENIX_FILE_VERSION));
+    SetApplicationIdentity();
 
     TForm1 Form1(io);
     Form1.show();
