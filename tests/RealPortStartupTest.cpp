@@ -121,6 +121,17 @@ TEST_F(WindowOnPpdev, PollAndWorkerShareTheOpenedDevice) {
     }
     EXPECT_TRUE(workerWrote);
     EXPECT_TRUE(uiPolled);
+
+    // The close's data 0 and control 0, then the device is released and closed.
+    const auto calls = sys.Calls();
+    ASSERT_GE(calls.size(), 4u);
+    const auto* last = &calls[calls.size() - 4];
+    EXPECT_EQ(last[0].request, PPWDATA);
+    EXPECT_EQ(last[0].value, 0u);
+    EXPECT_EQ(last[1].request, PPWCONTROL);
+    EXPECT_EQ(last[1].value, 0u);
+    EXPECT_EQ(last[2].request, PPRELEASE);
+    EXPECT_EQ(last[3].what, "close");
 }
 
 } // namespace
