@@ -1,6 +1,8 @@
 #include "SimulatedRig.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -105,6 +107,24 @@ TEST(SimulatedRigTest, MotionStaysWithinItsRangesAndStopsWhereItIs) {
     rig.StopMotion();
     const int az = rig.Azimuth();
     EXPECT_EQ(rig.Azimuth(), az);
+}
+
+// Setting one axis while the rig moves leaves the other where its motion had taken it.
+TEST(SimulatedRigTest, SettingOneAxisWhileMovingKeepsTheOther) {
+    SimulatedRig rig;
+    rig.StartMotion();
+    for (int i = 0; i < 500 && rig.Elevation() < 2; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const int elevation = rig.Elevation();
+    ASSERT_GE(elevation, 2);
+    rig.SetAzimuth(100);
+    EXPECT_GE(rig.Elevation(), elevation);
+    EXPECT_GE(rig.Azimuth(), 100);
+    const int azimuth = rig.Azimuth();
+    rig.SetElevation(50);
+    EXPECT_GE(rig.Azimuth(), azimuth);
+    EXPECT_GE(rig.Elevation(), 50);
 }
 
 } // namespace

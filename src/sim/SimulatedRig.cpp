@@ -1,5 +1,7 @@
 #include "SimulatedRig.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr double AzimuthStepsPerSecond = 6.0; // a turn a minute
@@ -28,34 +30,50 @@ int SimulatedRig::Azimuth() const {
     return Wrap(az_.load() + steps, StepsPerTurn);
 }
 
+// Elevation runs a triangle wave between 0 and the top: phases 0..top go up, the rest down.
+int SimulatedRig::ElevationPhase() const {
+    const auto steps = static_cast<long long>(SecondsMoving() * ElevationStepsPerSecond);
+    return Wrap(elPhase_.load() + steps, 2 * ElevationTop);
+}
+
 int SimulatedRig::Elevation() const {
     if (!moving_.load()) {
         return el_.load();
     }
-    // A triangle wave between 0 and the top, starting at the stored position going up.
-    const auto steps = static_cast<long long>(SecondsMoving() * ElevationStepsPerSecond);
-    const int phase = Wrap(el_.load() + steps, 2 * ElevationTop);
+    const int phase = ElevationPhase();
     return phase <= ElevationTop ? phase : 2 * ElevationTop - phase;
 }
 
+// Takes both axes' current motion as the new starting point, so that setting one axis while
+// moving leaves the other where it is.
+void SimulatedRig::Rebase() {
+    const int az = Azimuth();
+    const int phase = ElevationPhase();
+    az_.store(az);
+    elPhase_.store(phase);
+    motionStart_.store(Clock::now().time_since_epoch().count());
+}
+
 void SimulatedRig::SetAzimuth(int position) {
-    az_.store(position);
     if (moving_.load()) {
-        motionStart_.store(Clock::now().time_since_epoch().count());
+        Rebase();
     }
+    az_.store(position);
 }
 
 void SimulatedRig::SetElevation(int position) {
-    el_.store(position);
     if (moving_.load()) {
-        motionStart_.store(Clock::now().time_since_epoch().count());
+        Rebase();
+        elPhase_.store(std::clamp(position, 0, ElevationTop)); // from there, going up
     }
+    el_.store(position);
 }
 
 void SimulatedRig::StartMotion() {
     if (moving_.load()) {
         return;
     }
+    elPhase_.store(std::clamp(el_.load(), 0, ElevationTop));
     motionStart_.store(Clock::now().time_since_epoch().count());
     moving_.store(true);
 }

@@ -62,12 +62,15 @@ private:
     std::uint8_t ReadRegister(std::uint16_t address) const;
     void WriteRegister(std::uint16_t address, std::uint8_t value);
     double SecondsMoving() const;
+    int ElevationPhase() const;
+    void Rebase();
     std::uint16_t SelectedLines() const; // the five lines of the selected group, bit 4 = pin 11
 
     std::atomic<std::uint8_t> data_{0};
     std::atomic<std::uint8_t> control_{0};
     std::atomic<int> az_{0};
     std::atomic<int> el_{0};
+    std::atomic<int> elPhase_{0}; // where the elevation's up-and-down motion started
     std::atomic<EncoderCode> azCode_{EncoderCode::Gray};
     std::atomic<EncoderCode> elCode_{EncoderCode::Gray};
     std::atomic<bool> moving_{false};
