@@ -12,7 +12,6 @@ class TLptComp;
 // One line group of the multiplexer: its control (select) value, and for its five lines in the
 // order pin 11, 10, 12, 13, 15 the axis bits they carry.
 struct TLineGroup {
-    const char* name;
     std::uint8_t controlValue;
     bool elevation;
     std::uint16_t TEncValues::*raw;
@@ -21,11 +20,11 @@ struct TLineGroup {
 };
 
 inline constexpr std::array<TLineGroup, 5> LineGroups{{
-    {"Az-LB", 2, false, &TEncValues::AzLB, &TEncValues::AzLBBcd, {4, 3, 2, 1, 0}},
-    {"Az-MB", 1, false, &TEncValues::AzMB, &TEncValues::AzMBBcd, {9, 8, 7, 6, 5}},
-    {"Az-HB", 0, false, &TEncValues::AzHB, &TEncValues::AzHBBcd, {14, 13, 12, 11, 10}},
-    {"El-LB", 7, true, &TEncValues::ElLB, &TEncValues::ElLBBcd, {4, 3, 2, 1, 0}},
-    {"El-HB", 6, true, &TEncValues::ElHB, &TEncValues::ElHBBcd, {9, 8, 7, 6, 5}},
+    {2, false, &TEncValues::AzLB, &TEncValues::AzLBBcd, {4, 3, 2, 1, 0}},      // "Az-LB"
+    {1, false, &TEncValues::AzMB, &TEncValues::AzMBBcd, {9, 8, 7, 6, 5}},      // "Az-MB"
+    {0, false, &TEncValues::AzHB, &TEncValues::AzHBBcd, {14, 13, 12, 11, 10}}, // "Az-HB"
+    {7, true, &TEncValues::ElLB, &TEncValues::ElLBBcd, {4, 3, 2, 1, 0}},       // "El-LB"
+    {6, true, &TEncValues::ElHB, &TEncValues::ElHBBcd, {9, 8, 7, 6, 5}},       // "El-HB"
 }};
 
 // Written before the first group so the encoders latch their position: all five groups of a

@@ -68,24 +68,8 @@ std::unique_ptr<IoPort> TryRawPorts(LinuxSystem& system, PortAccess& access) {
 }
 
 std::string ErrorName(int error) {
-    switch (error) {
-    case EACCES:
-        return "EACCES";
-    case EPERM:
-        return "EPERM";
-    case ENOENT:
-        return "ENOENT";
-    case ENXIO:
-        return "ENXIO";
-    case EBUSY:
-        return "EBUSY";
-    case ENODEV:
-        return "ENODEV";
-    case ENOSYS:
-        return "ENOSYS";
-    default:
-        return "errno " + std::to_string(error);
-    }
+    const char* name = strerrorname_np(error);
+    return name ? name : "errno " + std::to_string(error);
 }
 
 } // namespace

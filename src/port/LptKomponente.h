@@ -23,8 +23,6 @@ extern std::uint8_t StatusNow;  // last byte read (a change handler may overwrit
 extern std::uint8_t StatusLast; // the byte a change is detected against
 } // namespace LptUnit
 
-class TLptComp;
-
 // Raised after the pin flags were recomputed for a changed status byte. Wert refers to
 // LptUnit::StatusNow; a handler may replace it.
 using TOnReg1Change = std::function<void(TComponent* sender, std::uint8_t& Wert)>;

@@ -29,11 +29,7 @@ public:
     explicit ScanHarness(IoPort& port)
         : lpt(nullptr, port, [](unsigned) {}),
           context{lpt, values, modes, grayDecTab, [this](unsigned ms) { Wait(ms); }, sink} {
-        static const bool built = [] {
-            BuildGrayTables(grayCodes, grayDecTab);
-            return true;
-        }();
-        (void)built;
+        BuildGrayTables(grayCodes, grayDecTab);
         values.AzPuls = 360;
         values.ElPuls = 360;
         SetModes(modes, true, false, true, false);
@@ -48,8 +44,8 @@ public:
     ScanContext context;
     std::vector<unsigned> waits;
 
-    static inline TGrayTable grayCodes{};
-    static inline TGrayTable grayDecTab{};
+    TGrayTable grayCodes{};
+    TGrayTable grayDecTab{};
 
 private:
     void Wait(unsigned ms) {
