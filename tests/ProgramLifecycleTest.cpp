@@ -34,7 +34,7 @@ TEST_F(Lifecycle, CreationZeroesDataThenControlAndSetsTheDefaults) {
     EXPECT_TRUE(form->CheckBoxElGray->isChecked());
     EXPECT_FALSE(form->CheckBoxAzBin->isChecked());
     EXPECT_FALSE(form->CheckBoxElBin->isChecked());
-    EXPECT_TRUE(ModeFlags.AzGray && ModeFlags.ElGray && !ModeFlags.AzBin && !ModeFlags.ElBin);
+    EXPECT_EQ(ModeFlags.Load(), (TCodeModes{true, false, true, false}));
     EXPECT_EQ(form->LptComp1->Lpt(), 1);
     EXPECT_FALSE(form->LptComp1->Pause());
     EXPECT_TRUE(form->SerThread.isNull());

@@ -1,6 +1,7 @@
 #include "RecordingPort.h"
 #include "ScanHarness.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
 
 namespace {
@@ -125,13 +126,26 @@ TEST_F(ScanCycleTest, EveryCycleStartsFromZeroAndHandsOverACopy) {
     EXPECT_EQ(scan.sink.cycles[1].AzDegStr, " 0.0");
 }
 
-TEST_F(ScanCycleTest, HandOverCarriesTheGrayFlagsTheCycleUsed) {
+// The hand-over says how its values were made: the four code flags, the pulses and excess
+// values read in that cycle (an axis in BCD uses no excess), and when the cycle ended.
+TEST_F(ScanCycleTest, HandOverCarriesTheCodesSettingsAndTimeTheCycleUsed) {
     RecordingPort port;
     ScanHarness scan(port);
+    const auto start = std::chrono::steady_clock::time_point(std::chrono::hours(1));
+    scan.context.clock = [&] { return start + std::chrono::milliseconds(scan.waits.size()); };
     SetModes(scan.modes, false, true, true, false);
+    scan.values.AzPuls = 1000;
+    scan.values.ElPuls = 400;
+    scan.values.AzExcess = 76;
+    scan.values.ElExcess = 12;
     scan.RunCycle();
-    EXPECT_FALSE(scan.sink.cycles.at(0).AzGrayMode);
-    EXPECT_TRUE(scan.sink.cycles.at(0).ElGrayMode);
+    const TShownValues& shown = scan.sink.cycles.at(0);
+    EXPECT_EQ(shown.Modes, (TCodeModes{false, true, true, false}));
+    EXPECT_EQ(shown.Settings.AzPuls, 1000);
+    EXPECT_EQ(shown.Settings.ElPuls, 400);
+    EXPECT_EQ(shown.Settings.AzExcess, 0);
+    EXPECT_EQ(shown.Settings.ElExcess, 12);
+    EXPECT_EQ(shown.CycleTime, start + std::chrono::milliseconds(6)); // after the six waits
 }
 
 } // namespace

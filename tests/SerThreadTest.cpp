@@ -102,7 +102,7 @@ TEST_F(SerThreadTest, HandOversReachAQueuedReceiverInOrderAsCopies) {
     EXPECT_EQ(seen[51], "cycle");
     EXPECT_EQ(shown[1].AzLB, 31);
     EXPECT_EQ(shown[1].AzBin, 21845);
-    EXPECT_TRUE(shown[1].AzGrayMode);
+    EXPECT_TRUE(shown[1].Modes.AzGray);
 }
 
 } // namespace

@@ -161,7 +161,7 @@ TEST_F(SettingFields, CodeBoxesAreExclusivePerAxisAndMirroredForTheWorker) {
         {form->CheckBoxAzGray, false, false, false, true}, // unticked: neither code
         {form->CheckBoxElGray, false, false, true, false},
     };
-    EXPECT_TRUE(ModeFlags.AzGray && ModeFlags.ElGray && !ModeFlags.AzBin && !ModeFlags.ElBin);
+    EXPECT_EQ(ModeFlags.Load(), (TCodeModes{true, false, true, false}));
     for (const Step& s : steps) {
         click(s.clicked);
         const auto name = s.clicked->objectName().toStdString();
@@ -169,10 +169,7 @@ TEST_F(SettingFields, CodeBoxesAreExclusivePerAxisAndMirroredForTheWorker) {
         EXPECT_EQ(form->CheckBoxAzBin->isChecked(), s.azBin) << name;
         EXPECT_EQ(form->CheckBoxElGray->isChecked(), s.elGray) << name;
         EXPECT_EQ(form->CheckBoxElBin->isChecked(), s.elBin) << name;
-        EXPECT_EQ(ModeFlags.AzGray, s.azGray) << name;
-        EXPECT_EQ(ModeFlags.AzBin, s.azBin) << name;
-        EXPECT_EQ(ModeFlags.ElGray, s.elGray) << name;
-        EXPECT_EQ(ModeFlags.ElBin, s.elBin) << name;
+        EXPECT_EQ(ModeFlags.Load(), (TCodeModes{s.azGray, s.azBin, s.elGray, s.elBin})) << name;
     }
 }
 

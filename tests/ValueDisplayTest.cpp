@@ -17,8 +17,8 @@ TShownValues Shown() {
     v.ElBin = 42;
     v.AzDegStr = "1000.";
     v.ElDegStr = " 5.0";
-    v.AzGrayMode = true;
-    v.ElGrayMode = true;
+    v.Modes.AzGray = true;
+    v.Modes.ElGray = true;
     return v;
 }
 
@@ -44,14 +44,14 @@ TEST_F(ValueDisplay, GrayCycleShowsEveryValue) {
 
 TEST_F(ValueDisplay, OutsideGrayModeTheGrayLabelsShowNoNumber) {
     TShownValues v = Shown();
-    v.AzGrayMode = false;
+    v.Modes.AzGray = false;
     v.AzGray = 0;
     v.AzBin = 255;
     form->WerteAnzeigen(v);
     EXPECT_EQ(form->LabelGrayAz->text(), "AzGray= ");
     EXPECT_EQ(form->LabelBinAz->text(), "AzBin=255");
     EXPECT_EQ(form->LabelGrayEl->text(), "ElGray=63");
-    v.ElGrayMode = false;
+    v.Modes.ElGray = false;
     form->WerteAnzeigen(v);
     EXPECT_EQ(form->LabelGrayEl->text(), "ElGray= ");
 }

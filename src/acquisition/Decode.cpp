@@ -12,29 +12,35 @@ double AngleOf(std::uint16_t pulses, std::int32_t positionMinusExcess) {
     return static_cast<double>(degreesPerStep * static_cast<long double>(positionMinusExcess));
 }
 
-void DecodeAxis(TEncValues& v, const TCodeModes& modes, const TGrayTable& grayDecTab) {
+TDecodeSettings DecodeAxis(TEncValues& v, const TCodeModes& modes, const TGrayTable& grayDecTab) {
+    // Each setting is read once per cycle: the UI thread may change it at any moment, and the
+    // hand-over reports the values this cycle was decoded with.
+    TDecodeSettings used{v.AzPuls.load(), v.ElPuls.load(), v.AzExcess.load(), v.ElExcess.load()};
     if (modes.AzGray) {
         v.AzGray = v.AzLB + v.AzMB + v.AzHB;
         v.AzBin = grayDecTab[static_cast<std::size_t>(v.AzGray)];
-        v.AzDeg = AngleOf(v.AzPuls.load(), v.AzBin - static_cast<std::int32_t>(v.AzExcess.load()));
+        v.AzDeg = AngleOf(used.AzPuls, v.AzBin - static_cast<std::int32_t>(used.AzExcess));
     }
     if (modes.ElGray) {
         v.ElGray = v.ElLB + v.ElHB;
         v.ElBin = grayDecTab[static_cast<std::size_t>(v.ElGray)];
-        v.ElDeg = AngleOf(v.ElPuls.load(), v.ElBin - static_cast<std::int32_t>(v.ElExcess.load()));
+        v.ElDeg = AngleOf(used.ElPuls, v.ElBin - static_cast<std::int32_t>(used.ElExcess));
     }
     if (modes.AzBin) {
         v.AzBin = v.AzLBBcd + v.AzMBBcd + v.AzHBBcd;
         v.AzGray = 0;
         v.AzExcess.store(0);
-        v.AzDeg = AngleOf(v.AzPuls.load(), v.AzBin);
+        used.AzExcess = 0;
+        v.AzDeg = AngleOf(used.AzPuls, v.AzBin);
     }
     if (modes.ElBin) {
         v.ElBin = v.ElLBBcd + v.ElHBBcd;
         v.ElGray = 0;
         v.ElExcess.store(0);
-        v.ElDeg = AngleOf(v.ElPuls.load(), v.ElBin);
+        used.ElExcess = 0;
+        v.ElDeg = AngleOf(used.ElPuls, v.ElBin);
     }
     v.AzDegStr = AngleText(v.AzDeg);
     v.ElDegStr = AngleText(v.ElDeg);
+    return used;
 }

@@ -3,12 +3,17 @@
 TEncValues EncValues;
 TModeFlags ModeFlags;
 
-TCodeModes ReadModes(const TModeFlags& flags) {
-    return TCodeModes{flags.AzGray.load(), flags.AzBin.load(), flags.ElGray.load(),
-                      flags.ElBin.load()};
+std::uint8_t TModeFlags::Pack(const TCodeModes& m) {
+    return static_cast<std::uint8_t>((m.AzGray ? 1 : 0) | (m.AzBin ? 2 : 0) | (m.ElGray ? 4 : 0) |
+                                     (m.ElBin ? 8 : 0));
 }
 
-TShownValues ShownValuesOf(const TEncValues& v, const TCodeModes& modes) {
+TCodeModes TModeFlags::Unpack(std::uint8_t bits) {
+    return TCodeModes{(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0};
+}
+
+TShownValues ShownValuesOf(const TEncValues& v, const TCodeModes& modes,
+                           const TDecodeSettings& settings) {
     TShownValues s;
     s.AzLB = v.AzLB;
     s.AzMB = v.AzMB;
@@ -21,7 +26,7 @@ TShownValues ShownValuesOf(const TEncValues& v, const TCodeModes& modes) {
     s.ElBin = v.ElBin;
     s.AzDegStr = v.AzDegStr;
     s.ElDegStr = v.ElDegStr;
-    s.AzGrayMode = modes.AzGray;
-    s.ElGrayMode = modes.ElGray;
+    s.Modes = modes;
+    s.Settings = settings;
     return s;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -25,19 +26,34 @@ struct TEncValues {
     std::atomic<std::uint16_t> AzExcess{0}, ElExcess{0};
 };
 
-// The code each axis is decoded in, mirrored by the UI thread from the window's boxes.
-struct TModeFlags {
-    std::atomic<bool> AzGray{false}, AzBin{false};
-    std::atomic<bool> ElGray{false}, ElBin{false};
-};
-
-// One consistent reading of the mode flags, taken once per cycle by the worker.
+// The code each axis is decoded in: its "Gray" box, its "Bin" box, or neither.
 struct TCodeModes {
     bool AzGray = false, AzBin = false;
     bool ElGray = false, ElBin = false;
+    bool operator==(const TCodeModes&) const = default;
 };
 
-TCodeModes ReadModes(const TModeFlags& flags);
+// The four code flags mirrored by the UI thread from the window's boxes and read by the worker.
+// They travel as one atomic value, written once per change and read once per cycle, so a cycle
+// that meets a switch from one code to the other sees either the old pair or the new one, never
+// both codes of an axis at once.
+class TModeFlags {
+public:
+    void Store(const TCodeModes& modes) { bits_.store(Pack(modes)); }
+    TCodeModes Load() const { return Unpack(bits_.load()); }
+
+private:
+    static std::uint8_t Pack(const TCodeModes& m);
+    static TCodeModes Unpack(std::uint8_t bits);
+    std::atomic<std::uint8_t> bits_{0};
+};
+
+// The settings a cycle was decoded with, each read once from the record in that cycle. An axis
+// decoded in BCD uses no excess (0).
+struct TDecodeSettings {
+    std::uint16_t AzPuls = 0, ElPuls = 0;
+    std::uint16_t AzExcess = 0, ElExcess = 0;
+};
 
 // What the window shows of a cycle, copied out of the record so the next cycle may zero it.
 struct TShownValues {
@@ -46,10 +62,13 @@ struct TShownValues {
     std::int32_t AzGray = 0, ElGray = 0;
     std::int32_t AzBin = 0, ElBin = 0;
     std::string AzDegStr, ElDegStr;
-    bool AzGrayMode = false, ElGrayMode = false; // the Gray flags this cycle was decoded with
+    TCodeModes Modes;         // the code flags this cycle was decoded with
+    TDecodeSettings Settings; // the pulses and excess values it was decoded with
+    std::chrono::steady_clock::time_point CycleTime; // when its values were complete
 };
 
-TShownValues ShownValuesOf(const TEncValues& values, const TCodeModes& modes);
+TShownValues ShownValuesOf(const TEncValues& values, const TCodeModes& modes,
+                           const TDecodeSettings& settings);
 
 // The program's one record and mode flags.
 extern TEncValues EncValues;

@@ -57,7 +57,9 @@ void ScanCycle(const ScanContext& c) {
     }
     SelectMultiplexer(c.lpt, CloseCycleControl);
 
-    const TCodeModes modes = ReadModes(c.modes);
-    DecodeAxis(v, modes, c.grayDecTab);
-    c.sink.CycleDone(ShownValuesOf(v, modes));
+    const TCodeModes modes = c.modes.Load();
+    const TDecodeSettings used = DecodeAxis(v, modes, c.grayDecTab);
+    TShownValues shown = ShownValuesOf(v, modes, used);
+    shown.CycleTime = c.clock();
+    c.sink.CycleDone(shown);
 }

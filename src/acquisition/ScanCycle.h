@@ -3,6 +3,7 @@
 #include "EncValues.h"
 #include "GrayTables.h"
 #include "MilliSleep.h"
+#include "MonotonicClock.h"
 
 #include <array>
 #include <cstdint>
@@ -61,6 +62,8 @@ struct ScanContext {
     const TGrayTable& grayDecTab;
     MilliSleep sleep;
     ScanSink& sink;
+    // Stamps each cycle's hand-over; tests give the virtual clock their waits advance.
+    MonotonicClock clock = RealMonotonicClock;
 };
 
 // One full cycle: latch, the five groups, release, decode, hand-over.

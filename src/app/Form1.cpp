@@ -122,8 +122,8 @@ void TForm1::WerteAnzeigen(const TShownValues& v) {
     LabelIc3->SetCaption("Az-HB=" + n(v.AzHB));
     LabelIc4->SetCaption("El-LB=" + n(v.ElLB));
     LabelIc5->SetCaption("El-HB=" + n(v.ElHB));
-    LabelGrayAz->SetCaption(v.AzGrayMode ? "AzGray=" + n(v.AzGray) : QStringLiteral("AzGray= "));
-    LabelGrayEl->SetCaption(v.ElGrayMode ? "ElGray=" + n(v.ElGray) : QStringLiteral("ElGray= "));
+    LabelGrayAz->SetCaption(v.Modes.AzGray ? "AzGray=" + n(v.AzGray) : QStringLiteral("AzGray= "));
+    LabelGrayEl->SetCaption(v.Modes.ElGray ? "ElGray=" + n(v.ElGray) : QStringLiteral("ElGray= "));
     LabelBinAz->SetCaption("AzBin=" + n(v.AzBin));
     LabelBinEl->SetCaption("ElBin=" + n(v.ElBin));
     const QChar degree(0x00B0);

@@ -116,10 +116,8 @@ void TForm1::CodeBoxChanged(TCheckBox* box, TCheckBox* partner) {
     MirrorModeFlags();
 }
 
-// The worker reads these flags once per cycle from its own thread.
+// The worker reads the four flags once per cycle from its own thread, as one value.
 void TForm1::MirrorModeFlags() {
-    ModeFlags.AzGray.store(CheckBoxAzGray->isChecked());
-    ModeFlags.AzBin.store(CheckBoxAzBin->isChecked());
-    ModeFlags.ElGray.store(CheckBoxElGray->isChecked());
-    ModeFlags.ElBin.store(CheckBoxElBin->isChecked());
+    ModeFlags.Store(TCodeModes{CheckBoxAzGray->isChecked(), CheckBoxAzBin->isChecked(),
+                               CheckBoxElGray->isChecked(), CheckBoxElBin->isChecked()});
 }

@@ -22,8 +22,5 @@ inline void ResetRecord(TEncValues& v) {
 }
 
 inline void SetModes(TModeFlags& flags, bool azGray, bool azBin, bool elGray, bool elBin) {
-    flags.AzGray = azGray;
-    flags.AzBin = azBin;
-    flags.ElGray = elGray;
-    flags.ElBin = elBin;
+    flags.Store(TCodeModes{azGray, azBin, elGray, elBin});
 }
