@@ -3,6 +3,7 @@
 #include "FakeLinuxSystem.h"
 #include "PpdevPort.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -115,27 +116,70 @@ TEST(OpenParallelPortTest, RawPortsAreTheFallbackForBothLegacyRanges) {
 }
 
 TEST(OpenParallelPortTest, EachFailureIsReportedWithItsFix) {
+    const std::string Lockdown = "/sys/kernel/security/lockdown";
     struct Case {
         const char* name;
         int openResult;
         unsigned long failingIoctl;
         int ioctlError;
+        int iopermResult;
+        const char* lockdownText; // nullptr: securityfs not mounted
+        bool rawTried;
         std::vector<std::string> mentions;
+        std::vector<std::string> absent;
     };
     const Case cases[] = {
         {"not in group lp",
          -EACCES,
          0,
          0,
+         -EPERM,
+         "[none] integrity confidentiality\n",
+         true,
          {"ppdev /dev/parport0: open failed", "EACCES", "usermod -aG lp", "0x378-0x37B",
-          "ioperm failed", "EPERM", "setcap cap_sys_rawio+ep", "lockdown"}},
-        {"no ppdev driver", -ENOENT, 0, 0, {"ENOENT", "modprobe ppdev"}},
-        {"printer driver holds the port",
+          "ioperm failed: Operation not permitted (EPERM)\n", "setcap cap_sys_rawio+ep", "lockdown",
+          "tried because the ppdev device could not be opened"},
+         {"not tried", "modprobe -r lp", "locked down"}},
+        {"no ppdev driver",
+         -ENOENT,
+         0,
+         0,
+         -EPERM,
+         nullptr,
+         true,
+         {"ENOENT", "modprobe ppdev", "tried because"},
+         {"usermod"}},
+        // Even with the right to use port instructions, they are not used while a driver
+        // holds the port.
+        {"another program or the printer driver holds the port",
          3,
          PPCLAIM,
          ENXIO,
-         {"claim failed", "ENXIO", "modprobe -r lp"}},
-        {"port busy", 3, PPEXCL, EBUSY, {"exclusive failed", "EBUSY", "modprobe -r lp"}},
+         0,
+         nullptr,
+         false,
+         {"claim failed", "ENXIO", "another talvenix-test", "modprobe -r lp",
+          "Raw port instructions were not tried"},
+         {"ioperm", "setcap", "usermod", "tried because"}},
+        {"port busy",
+         3,
+         PPEXCL,
+         EBUSY,
+         0,
+         nullptr,
+         false,
+         {"exclusive failed", "EBUSY", "modprobe -r lp", "not tried"},
+         {"ioperm"}},
+        {"kernel locked down",
+         -ENOENT,
+         0,
+         0,
+         -EPERM,
+         "none [integrity] confidentiality\n",
+         true,
+         {"ioperm failed: Operation not permitted (EPERM): the kernel is locked down (integrity)",
+          "refuses raw port access whatever the rights", "modprobe ppdev"},
+         {"setcap"}},
     };
     for (const Case& c : cases) {
         FakeLinuxSystem sys;
@@ -143,18 +187,47 @@ TEST(OpenParallelPortTest, EachFailureIsReportedWithItsFix) {
         if (c.failingIoctl) {
             sys.ioctlErrors[c.failingIoctl] = c.ioctlError;
         }
+        sys.iopermResult = c.iopermResult;
+        if (c.lockdownText) {
+            sys.files[Lockdown] = c.lockdownText;
+        }
         PortAccess access = OpenParallelPort(sys, 1);
         EXPECT_EQ(access.port, nullptr) << c.name;
+        const auto names = sys.CallNames();
+        EXPECT_EQ(std::count(names.begin(), names.end(), "ioperm") > 0, c.rawTried) << c.name;
+        if (c.openResult >= 0) {
+            EXPECT_EQ(names.back(), "close") << c.name;
+        }
         const std::string message = PortAccessFailureMessage(1, access.failures);
         EXPECT_NE(message.find("parallel port 1 (I/O 0x378)"), std::string::npos) << message;
         for (const std::string& m : c.mentions) {
             EXPECT_NE(message.find(m), std::string::npos) << c.name << ": " << m << "\n" << message;
         }
-        if (c.openResult >= 0) {
-            EXPECT_EQ(sys.CallNames().at(sys.CallNames().size() - 2), "close")
-                << c.name; // then ioperm
+        for (const std::string& a : c.absent) {
+            EXPECT_EQ(message.find(a), std::string::npos) << c.name << ": " << a << "\n" << message;
         }
-        EXPECT_EQ(message.find("usermod") != std::string::npos, c.openResult == -EACCES) << c.name;
+    }
+}
+
+TEST(KernelLockdownTest, TheBracketedModeIsTheOneInForce) {
+    struct Case {
+        const char* text; // nullptr: the file cannot be read
+        const char* mode;
+    };
+    const Case cases[] = {
+        {"none [integrity] confidentiality\n", "integrity"},
+        {"none integrity [confidentiality]\n", "confidentiality"},
+        {"[none] integrity confidentiality\n", ""},
+        {nullptr, ""},
+        {"", ""},
+        {"integrity]\n", ""},
+    };
+    for (const Case& c : cases) {
+        FakeLinuxSystem sys;
+        if (c.text) {
+            sys.files["/sys/kernel/security/lockdown"] = c.text;
+        }
+        EXPECT_EQ(KernelLockdown(sys), c.mode) << (c.text ? c.text : "(no file)");
     }
 }
 

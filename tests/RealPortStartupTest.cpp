@@ -23,6 +23,22 @@ TEST(RealPortStartupTest, WithoutAnyAccessNothingRunsAndTheExitStatusIsOne) {
     EXPECT_EQ(sys.CallNames().back(), "ioperm"); // no privilege drop, no port instruction
 }
 
+// A process that may use port instructions (root, or CAP_SYS_RAWIO) still does not start on a
+// port whose claim failed: it would fight the driver that holds it.
+TEST(RealPortStartupTest, APortHeldByAnotherDriverIsNotTakenOverWithPortInstructions) {
+    FakeLinuxSystem sys;
+    sys.openResults["/dev/parport0"] = 6;
+    sys.ioctlErrors[PPCLAIM] = ENXIO;
+    sys.iopermResult = 0;
+    std::ostringstream err;
+    bool ran = false;
+    EXPECT_EQ(RunOnRealPort(sys, err, [&](IoPort&) { return ran = true, 0; }), 1);
+    EXPECT_FALSE(ran);
+    const std::vector<std::string> expected = {"open /dev/parport0", "ioctl", "ioctl", "close"};
+    EXPECT_EQ(sys.CallNames(), expected);
+    EXPECT_NE(err.str().find("claim failed"), std::string::npos) << err.str();
+}
+
 TEST(RealPortStartupTest, PrivilegesAreDroppedAfterAccessAndBeforeTheProgramRuns) {
     for (bool viaPpdev : {true, false}) {
         FakeLinuxSystem sys;

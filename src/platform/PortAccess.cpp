@@ -29,13 +29,16 @@ bool IsParportName(const std::string& name) {
            std::all_of(name.begin() + 7, name.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-std::unique_ptr<IoPort> TryPpdev(LinuxSystem& system, int lpt, PortAccess& access) {
+// Opens and claims the ppdev device of port lpt; on success access.port is set. Returns false
+// when the device file could not be opened at all, true when it opened (whether or not the
+// claim then succeeded).
+bool TryPpdev(LinuxSystem& system, int lpt, PortAccess& access) {
     const std::string device = FindParportDevice(system, lpt);
     const std::string method = "ppdev " + device;
     const int fd = system.Open(device);
     if (fd < 0) {
-        access.failures.push_back({method, "open", -fd});
-        return nullptr;
+        access.failures.push_back({method, "open", -fd, {}});
+        return false;
     }
     // Exclusive, so that no printer driver can take the port between our register accesses.
     const struct {
@@ -44,27 +47,30 @@ std::unique_ptr<IoPort> TryPpdev(LinuxSystem& system, int lpt, PortAccess& acces
     } steps[] = {{PPEXCL, "exclusive"}, {PPCLAIM, "claim"}};
     for (const auto& s : steps) {
         if (const int result = system.Ioctl(fd, s.request, nullptr); result < 0) {
-            access.failures.push_back({method, s.step, -result});
+            access.failures.push_back({method, s.step, -result, {}});
             system.Close(fd);
-            return nullptr;
+            return true;
         }
     }
     access.method = method;
-    return std::make_unique<PpdevPort>(system, fd, LegacyBase(lpt));
+    access.port = std::make_unique<PpdevPort>(system, fd, LegacyBase(lpt));
+    return true;
 }
 
-std::unique_ptr<IoPort> TryRawPorts(LinuxSystem& system, PortAccess& access) {
+void TryRawPorts(LinuxSystem& system, PortAccess& access) {
     // Both legacy ranges, as the component may be switched to either port.
     for (unsigned long base : {0x378ul, 0x278ul}) {
         if (const int result = system.IoPerm(base, 4); result < 0) {
             std::ostringstream method;
             method << "raw I/O ports 0x" << std::hex << std::uppercase << base << "-0x" << base + 3;
-            access.failures.push_back({method.str(), "ioperm", -result});
-            return nullptr;
+            // Under lockdown the kernel answers EPERM whatever the rights.
+            const std::string lockdown = result == -EPERM ? KernelLockdown(system) : "";
+            access.failures.push_back({method.str(), "ioperm", -result, lockdown});
+            return;
         }
     }
     access.method = "raw I/O ports";
-    return std::make_unique<RawIoPort>(system);
+    access.port = std::make_unique<RawIoPort>(system);
 }
 
 std::string ErrorName(int error) {
@@ -92,25 +98,52 @@ std::string FindParportDevice(LinuxSystem& system, int lpt) {
 
 PortAccess OpenParallelPort(LinuxSystem& system, int lpt) {
     PortAccess access;
-    access.port = TryPpdev(system, lpt, access);
-    if (!access.port) {
-        access.port = TryRawPorts(system, access);
+    if (!TryPpdev(system, lpt, access)) {
+        TryRawPorts(system, access);
     }
     return access;
+}
+
+std::string KernelLockdown(LinuxSystem& system) {
+    // Reads like "none [integrity] confidentiality": the mode in force is the bracketed one.
+    const auto text = system.ReadTextFile("/sys/kernel/security/lockdown");
+    if (!text) {
+        return {};
+    }
+    const auto open = text->find('[');
+    const auto close = text->find(']', open);
+    if (open == std::string::npos || close == std::string::npos) {
+        return {};
+    }
+    std::string mode = text->substr(open + 1, close - open - 1);
+    return mode == "none" ? std::string() : mode;
 }
 
 std::string PortAccessFailureMessage(int lpt, const std::vector<PortAttempt>& failures) {
     std::ostringstream m;
     m << "talvenix-test: cannot reach parallel port " << lpt << " (I/O 0x" << std::hex
       << std::uppercase << LegacyBase(lpt) << std::dec << ").\n";
-    bool group = false, missing = false, busy = false, rawio = false;
+    bool group = false, missing = false, held = false, rawio = false;
+    std::string lockdown;
     for (const PortAttempt& f : failures) {
         m << "  " << f.method << ": " << f.step << " failed: " << std::strerror(f.error) << " ("
-          << ErrorName(f.error) << ")\n";
+          << ErrorName(f.error) << ")";
+        if (!f.lockdown.empty()) {
+            m << ": the kernel is locked down (" << f.lockdown << ")";
+            lockdown = f.lockdown;
+        }
+        m << "\n";
         group |= f.step == "open" && (f.error == EACCES || f.error == EPERM);
         missing |= f.step == "open" && (f.error == ENOENT || f.error == ENXIO || f.error == ENODEV);
-        busy |= f.step != "open" && f.step != "ioperm";
+        held |= f.step != "open" && f.step != "ioperm";
         rawio |= f.step == "ioperm";
+    }
+    if (held) {
+        m << "Raw port instructions were not tried: the ppdev device opened, so a kernel driver"
+             " serves this port, and port instructions would bypass it and fight whoever holds"
+             " the port.\n";
+    } else if (rawio) {
+        m << "Raw port instructions were tried because the ppdev device could not be opened.\n";
     }
     m << "To fix:\n";
     if (group) {
@@ -121,11 +154,16 @@ std::string PortAccessFailureMessage(int lpt, const std::vector<PortAttempt>& fa
         m << "  - Load the ppdev driver (sudo modprobe ppdev) and check that the card is seen:"
              " ls /dev/parport* and cat /proc/sys/dev/parport/*/base-addr.\n";
     }
-    if (busy) {
-        m << "  - Another driver holds the port, usually the printer driver lp:"
-             " sudo modprobe -r lp (and stop any print service using the port).\n";
+    if (held) {
+        m << "  - The claim fails while another program or driver holds the port: close any other"
+             " program using it (another talvenix-test, a print job), and unload the printer"
+             " driver lp: sudo modprobe -r lp (and stop any print service using the port).\n";
     }
-    if (rawio) {
+    if (rawio && !lockdown.empty()) {
+        m << "  - The kernel is locked down (" << lockdown
+          << "), as under Secure Boot: it refuses raw port access whatever the rights."
+             " Use ppdev instead.\n";
+    } else if (rawio) {
         m << "  - Raw port access needs CAP_SYS_RAWIO: sudo setcap cap_sys_rawio+ep"
              " $(command -v talvenix-test). Under kernel lockdown (Secure Boot) raw ports are"
              " refused whatever the rights; use ppdev instead.\n";

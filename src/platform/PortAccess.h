@@ -8,11 +8,15 @@
 #include <vector>
 
 // How the program reaches the real parallel port, chosen once at start before any thread or
-// window exists: the kernel's ppdev driver first, raw port instructions second.
+// window exists: the kernel's ppdev driver first, raw port instructions second. Raw port
+// instructions are tried only when the device file is missing or cannot be opened: once it
+// opens, a failing claim means another driver or program holds the port, and port
+// instructions would bypass that driver and fight it over the port.
 struct PortAttempt {
-    std::string method; // what was tried, e.g. "ppdev /dev/parport0"
-    std::string step;   // the call that failed, e.g. "open", "claim", "ioperm"
-    int error;          // errno of that call
+    std::string method;   // what was tried, e.g. "ppdev /dev/parport0"
+    std::string step;     // the call that failed, e.g. "open", "claim", "ioperm"
+    int error;            // errno of that call
+    std::string lockdown; // the kernel's lockdown mode when it refused an ioperm, else empty
 };
 
 struct PortAccess {
@@ -30,6 +34,10 @@ inline constexpr std::uint16_t LegacyBase(int lpt) {
 std::string FindParportDevice(LinuxSystem& system, int lpt);
 
 PortAccess OpenParallelPort(LinuxSystem& system, int lpt);
+
+// The kernel's lockdown mode ("integrity", "confidentiality") from securityfs, or empty when it
+// is "none" or cannot be read (securityfs not mounted, no lockdown support).
+std::string KernelLockdown(LinuxSystem& system);
 
 // One message for the user: which port, what each method answered, and the fix for the
 // usual causes.
