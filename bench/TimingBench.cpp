@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <clocale>
 #include <cstdio>
 #include <ctime>
 #include <numeric>
@@ -67,6 +68,9 @@ int main(int, char** argv) {
     int argc = 1;
     char* args[] = {argv[0], nullptr};
     QApplication app(argc, args);
+    // The figures are read by people and scripts alike, always with "." (the application
+    // object has just applied the user's locale, whose decimal point printf would use).
+    std::setlocale(LC_NUMERIC, "C");
 
     SimulatedRig rig;
     std::atomic<long> polls{0};

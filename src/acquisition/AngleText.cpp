@@ -1,8 +1,8 @@
 #include "AngleText.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include <string_view>
 
 namespace {
 
@@ -13,16 +13,28 @@ namespace {
 // 0.149999999999999994 and would otherwise round down, where everyone reading 0.15 expects
 // 0.2. From 1e13 up that would cost the decimals themselves, and the exact expansion is used.
 std::string DecimalDigits(double magnitude) {
+    // std::to_chars writes as printf does in the "C" locale, whatever locale the user runs
+    // (the toolkit applies the user's locale at start, and printf would then write the user's
+    // decimal point, which may be more than one byte).
     char buf[400];
     if (magnitude >= 1e13) {
-        std::snprintf(buf, sizeof buf, "%.20f", magnitude);
-        return buf;
+        const auto end =
+            std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::fixed, 20);
+        return std::string(buf, end.ptr);
     }
-    std::snprintf(buf, sizeof buf, "%.14e", magnitude); // d.dddddddddddddde[+-]xx
+    // d.dddddddddddddde[+-]xx
+    const auto end =
+        std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, 14);
+    const std::string_view text(buf, static_cast<std::size_t>(end.ptr - buf));
+    const auto e = text.find('e');
     std::string mantissa;
-    mantissa += buf[0];
-    mantissa.append(buf + 2, 14);
-    const int exponent = std::atoi(buf + 17);
+    mantissa += text[0];
+    mantissa.append(text.substr(2, e - 2));
+    int exponent = 0;
+    std::from_chars(text.data() + e + 2, end.ptr, exponent);
+    if (text[e + 1] == '-') {
+        exponent = -exponent;
+    }
     // Place the decimal point exponent + 1 digits into the mantissa.
     std::string digits;
     if (exponent < 0) {

@@ -5,23 +5,46 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <linux/ppdev.h>
 #include <sstream>
+#include <string_view>
 #include <sys/ioctl.h>
 
 namespace {
 
 constexpr const char* ParportProc = "/proc/sys/dev/parport";
 
+// Numbers are read and written here with std::from_chars and std::to_chars, which no C or C++
+// locale changes.
+
 // The first number of a base-addr file ("888\t1912\n"), or -1 when it holds none.
 long FirstNumber(const std::string& text) {
-    std::istringstream in(text);
+    const char* begin = text.data();
+    const char* const end = begin + text.size();
+    while (begin != end && std::string_view(" \t\n\v\f\r").find(*begin) != std::string_view::npos) {
+        ++begin;
+    }
+    if (begin != end && *begin == '+') {
+        ++begin;
+    }
     long value = -1;
-    if (!(in >> value) || value < 0) {
+    if (std::from_chars(begin, end, value).ec != std::errc() || value < 0) {
         return -1;
     }
     return value;
+}
+
+// "378", "37B": a port address in upper-case hexadecimal.
+std::string Hex(unsigned long value) {
+    char digits[2 * sizeof value];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value, 16).ptr;
+    std::string text(digits, end);
+    std::transform(text.begin(), text.end(), text.begin(), [](char c) {
+        return c >= 'a' && c <= 'f' ? static_cast<char>(c - 'a' + 'A') : c;
+    });
+    return text;
 }
 
 bool IsParportName(const std::string& name) {
@@ -61,11 +84,10 @@ void TryRawPorts(LinuxSystem& system, PortAccess& access) {
     // Both legacy ranges, as the component may be switched to either port.
     for (unsigned long base : {0x378ul, 0x278ul}) {
         if (const int result = system.IoPerm(base, 4); result < 0) {
-            std::ostringstream method;
-            method << "raw I/O ports 0x" << std::hex << std::uppercase << base << "-0x" << base + 3;
+            const std::string method = "raw I/O ports 0x" + Hex(base) + "-0x" + Hex(base + 3);
             // Under lockdown the kernel answers EPERM whatever the rights.
             const std::string lockdown = result == -EPERM ? KernelLockdown(system) : "";
-            access.failures.push_back({method.str(), "ioperm", -result, lockdown});
+            access.failures.push_back({method, "ioperm", -result, lockdown});
             return;
         }
     }
@@ -121,8 +143,8 @@ std::string KernelLockdown(LinuxSystem& system) {
 
 std::string PortAccessFailureMessage(int lpt, const std::vector<PortAttempt>& failures) {
     std::ostringstream m;
-    m << "talvenix-test: cannot reach parallel port " << lpt << " (I/O 0x" << std::hex
-      << std::uppercase << LegacyBase(lpt) << std::dec << ").\n";
+    m << "talvenix-test: cannot reach parallel port " << std::to_string(lpt) << " (I/O 0x"
+      << Hex(LegacyBase(lpt)) << ").\n";
     bool group = false, missing = false, held = false, rawio = false;
     std::string lockdown;
     for (const PortAttempt& f : failures) {

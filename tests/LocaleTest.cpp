@@ -1,0 +1,139 @@
+// The program's windows under a user's locale whose decimal point is not ".". CTest starts this
+// executable once per locale with LC_ALL set, and the application object applies it when it is
+// created, as it does for a user of the program. Every number a window shows must still be
+// ASCII digits and ".": the angle text is single-byte.
+//
+// Each window is one row: a function that opens it on a still simulated rig, lets it show what
+// the rig puts out, and returns the texts of its numbers with the texts they must be.
+
+#include "EventLoopWait.h"
+#include "Form1.h"
+#include "LptReset.h"
+#include "QtPrinters.h"
+#include "SimulatedRig.h"
+
+#include <QTest>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <gtest/gtest.h>
+#include <langinfo.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The locales CTest runs this with, and the decimal point each one has.
+struct UserLocale {
+    const char* name;
+    const char* decimalPoint;
+};
+constexpr UserLocale UserLocales[] = {
+    {"ps_AF.UTF-8", "\xD9\xAB"}, // U+066B ARABIC DECIMAL SEPARATOR, two bytes in UTF-8
+    {"de_DE.UTF-8", ","},
+};
+
+struct ShownNumber {
+    std::string where;
+    QString shown;
+    QString expected;
+};
+
+struct WindowRow {
+    const char* name;
+    std::function<std::vector<ShownNumber>()> openAndRead;
+};
+
+// Replaces a field's text by typing, then moves the focus on with Tab, which leaves the field.
+void TypeInto(QLineEdit* field, const char* text) {
+    field->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
+    field->selectAll();
+    QTest::keyClicks(field, QString::fromLatin1(text));
+    QTest::keyClick(field, Qt::Key_Tab);
+}
+
+// The main window: azimuth at 1064 steps of 1024 per turn with an excess of 1072 steps, so
+// (1064 - 1072) x 360 / 1024 = -2.8125 degrees, shown "-2.8"; elevation at 3 of 360, " 3.0".
+// Azimuth's Gray word 1596 = 28 + 544 + 1024 has numbers of four digits, where a locale's
+// digit grouping would show.
+std::vector<ShownNumber> MainWindow() {
+    ResetLptUnit();
+    ResetRecord(EncValues);
+    SimulatedRig rig;
+    rig.SetAzimuth(1064);
+    rig.SetElevation(3);
+    TForm1 form(rig, TFormTiming{RealMilliSleep, [](unsigned) { RealMilliSleep(1); }});
+    form.show();
+    form.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
+    TypeInto(form.Edit1, "1024");
+    TypeInto(form.Edit3, "1072");
+
+    const QString deg(QChar(0x00B0));
+    std::vector<ShownNumber> numbers = {
+        {"Label3", {}, "-2.8" + deg},
+        {"Label4", {}, " 3.0" + deg},
+        {"LabelIc1", {}, "Az-LB=28"},
+        {"LabelIc2", {}, "Az-MB=544"},
+        {"LabelIc3", {}, "Az-HB=1024"},
+        {"LabelGrayAz", {}, "AzGray=1596"},
+        {"LabelBinAz", {}, "AzBin=1064"},
+        {"LabelBinEl", {}, "ElBin=3"},
+        {"Edit1", {}, "1024"},
+        {"Edit3", {}, "1072"},
+    };
+    const auto read = [&] {
+        bool all = true;
+        for (ShownNumber& n : numbers) {
+            QWidget* w = form.findChild<QWidget*>(QString::fromStdString(n.where));
+            if (auto* label = qobject_cast<QLabel*>(w)) {
+                n.shown = label->text();
+            } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+                n.shown = edit->text();
+            }
+            all = all && n.shown == n.expected;
+        }
+        return all;
+    };
+    RunEventLoopUntil(read);
+    form.close();
+    return numbers;
+}
+
+const WindowRow Windows[] = {
+    {"MainWindow", MainWindow},
+};
+
+class NumbersUnderTheUsersLocale : public ::testing::Test {
+protected:
+    // The test means something only where the locale is really in effect: a missing locale
+    // fails here instead of passing under "C".
+    void SetUp() override {
+        const char* wanted = std::getenv("LC_ALL");
+        ASSERT_NE(wanted, nullptr) << "start this test with LC_ALL set to one of its locales";
+        const UserLocale* locale = nullptr;
+        for (const UserLocale& l : UserLocales) {
+            if (std::strcmp(l.name, wanted) == 0) {
+                locale = &l;
+            }
+        }
+        ASSERT_NE(locale, nullptr) << "no decimal point known for LC_ALL=" << wanted;
+        const char* applied = std::setlocale(LC_NUMERIC, nullptr);
+        ASSERT_STREQ(nl_langinfo(RADIXCHAR), locale->decimalPoint)
+            << "LC_ALL=" << wanted << " is not in effect (LC_NUMERIC is "
+            << (applied ? applied : "unknown")
+            << "); is it installed? scripts/install-deps generates it";
+    }
+};
+
+TEST_F(NumbersUnderTheUsersLocale, EveryWindowShowsAsciiDigitsAndAPoint) {
+    for (const WindowRow& window : Windows) {
+        for (const ShownNumber& n : window.openAndRead()) {
+            EXPECT_EQ(n.shown, n.expected) << window.name << " " << n.where;
+        }
+    }
+}
+
+} // namespace
