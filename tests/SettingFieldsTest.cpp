@@ -173,6 +173,64 @@ TEST_F(SettingFields, CodeBoxesAreExclusivePerAxisAndMirroredForTheWorker) {
     }
 }
 
+// A window that records, at every store of the mirrored code flags, what a cycle reading them
+// at that instant would get. The store is where a torn value would come from: the switch of one
+// box unticks its partner, whose own handler runs in the middle of the switch.
+class FlagWatchingForm : public TForm1 {
+public:
+    using TForm1::TForm1;
+    std::vector<TCodeModes> seen;
+
+protected:
+    void StoreModeFlags(const TCodeModes& modes) override {
+        TForm1::StoreModeFlags(modes);
+        seen.push_back(ModeFlags.Load());
+    }
+};
+
+std::string Describe(const TCodeModes& m) {
+    return std::string("AzGray=") + (m.AzGray ? "1" : "0") + " AzBin=" + (m.AzBin ? "1" : "0") +
+           " ElGray=" + (m.ElGray ? "1" : "0") + " ElBin=" + (m.ElBin ? "1" : "0");
+}
+
+TEST(CodeFlagSwitch, EveryValueACycleCanSeeIsWholeAndNeverBothCodesOfAnAxis) {
+    ResetLptUnit();
+    ResetRecord(EncValues);
+    RecordingPort port;
+    FlagWatchingForm form(port);
+    struct Step {
+        const char* what;
+        TCheckBox* clicked;
+        TCodeModes after;
+    };
+    const Step steps[] = {
+        {"azimuth Gray to Bin", form.CheckBoxAzBin, {false, true, true, false}},
+        {"azimuth Bin to Gray", form.CheckBoxAzGray, {true, false, true, false}},
+        {"elevation Gray to Bin", form.CheckBoxElBin, {true, false, false, true}},
+        {"elevation Bin to Gray", form.CheckBoxElGray, {true, false, true, false}},
+        {"azimuth Gray to neither", form.CheckBoxAzGray, {false, false, true, false}},
+        {"azimuth neither to Bin", form.CheckBoxAzBin, {false, true, true, false}},
+        {"elevation Gray to neither", form.CheckBoxElGray, {false, true, false, false}},
+        {"elevation neither to Bin", form.CheckBoxElBin, {false, true, false, true}},
+        {"elevation Bin to Gray, azimuth in Bin", form.CheckBoxElGray, {false, true, true, false}},
+        {"azimuth Bin to Gray, elevation in Gray", form.CheckBoxAzGray, {true, false, true, false}},
+    };
+    for (const Step& s : steps) {
+        const TCodeModes before = ModeFlags.Load();
+        form.seen.clear();
+        QTest::mouseClick(s.clicked, Qt::LeftButton);
+        EXPECT_EQ(Describe(ModeFlags.Load()), Describe(s.after)) << s.what;
+        ASSERT_FALSE(form.seen.empty()) << s.what;
+        for (const TCodeModes& m : form.seen) {
+            // Whole: the flags of before the click or of after it, nothing in between.
+            EXPECT_TRUE(m == before || m == s.after)
+                << s.what << ": a cycle could see " << Describe(m);
+            EXPECT_FALSE(m.AzGray && m.AzBin) << s.what << ": " << Describe(m);
+            EXPECT_FALSE(m.ElGray && m.ElBin) << s.what << ": " << Describe(m);
+        }
+    }
+}
+
 TEST_F(SettingFields, BcdModeClearsTheExcessWhileTheFieldStillShowsIt) {
     ShowActive();
     FocusOn(form->Edit3);

@@ -79,6 +79,11 @@ public:
     QPointer<TSerThread> SerThread;
 
 protected:
+    // The one write of the four code flags the worker reads: each value stored here is what a
+    // cycle may decode with. Virtual so that tests can check every value at the moment it is
+    // stored.
+    virtual void StoreModeFlags(const TCodeModes& modes);
+
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;

@@ -118,6 +118,10 @@ void TForm1::CodeBoxChanged(TCheckBox* box, TCheckBox* partner) {
 
 // The worker reads the four flags once per cycle from its own thread, as one value.
 void TForm1::MirrorModeFlags() {
-    ModeFlags.Store(TCodeModes{CheckBoxAzGray->isChecked(), CheckBoxAzBin->isChecked(),
-                               CheckBoxElGray->isChecked(), CheckBoxElBin->isChecked()});
+    StoreModeFlags(TCodeModes{CheckBoxAzGray->isChecked(), CheckBoxAzBin->isChecked(),
+                              CheckBoxElGray->isChecked(), CheckBoxElBin->isChecked()});
+}
+
+void TForm1::StoreModeFlags(const TCodeModes& modes) {
+    ModeFlags.Store(modes);
 }
