@@ -10,42 +10,53 @@ namespace {
 
 using SettingFields = FormTest;
 
-// Typing into a field that holds "12" with the cursor at its end (or at its start for Delete).
+// Typing one key into each of the four fields, which hold "12" with the cursor at its end (or
+// at its start, or all of it selected). The pulses fields (Edit1, Edit2) take digits and
+// Backspace; the excess fields (Edit3, Edit4) digits only. Control characters such as Ctrl+V
+// (paste) and Ctrl+X (cut) are characters too and are discarded; keys that are no characters
+// (Delete, arrows) reach every field.
 TEST_F(SettingFields, KeyFiltersPassOnlyTheirCharacters) {
     QGuiApplication::clipboard()->setText(QStringLiteral("99"));
+    enum Place { AtEnd, AtStart, AllSelected };
     struct Case {
-        const char* field;
+        const char* typed;
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
-        bool cursorAtStart;
-        const char* result;
+        Place place;
+        const char* pulsesResult;
+        const char* excessResult;
     };
     const Case cases[] = {
-        {"Edit1", Qt::Key_5, Qt::NoModifier, false, "125"},
-        {"Edit1", Qt::Key_A, Qt::NoModifier, false, "12"},
-        {"Edit1", Qt::Key_Minus, Qt::NoModifier, false, "12"},
-        {"Edit1", Qt::Key_Plus, Qt::NoModifier, false, "12"},
-        {"Edit1", Qt::Key_Space, Qt::NoModifier, false, "12"},
-        {"Edit1", Qt::Key_Backspace, Qt::NoModifier, false, "1"},
-        {"Edit1", Qt::Key_Delete, Qt::NoModifier, true, "2"},
-        {"Edit1", Qt::Key_V, Qt::ControlModifier, false, "12"},
-        {"Edit2", Qt::Key_0, Qt::NoModifier, false, "120"},
-        {"Edit2", Qt::Key_Backspace, Qt::NoModifier, false, "1"},
-        {"Edit3", Qt::Key_9, Qt::NoModifier, false, "129"},
-        {"Edit3", Qt::Key_A, Qt::NoModifier, false, "12"},
-        {"Edit3", Qt::Key_Minus, Qt::NoModifier, false, "12"},
-        {"Edit3", Qt::Key_Backspace, Qt::NoModifier, false, "12"},
-        {"Edit3", Qt::Key_Delete, Qt::NoModifier, true, "2"},
-        {"Edit4", Qt::Key_Backspace, Qt::NoModifier, false, "12"},
-        {"Edit4", Qt::Key_V, Qt::ControlModifier, false, "12"},
-        {"Edit4", Qt::Key_Right, Qt::NoModifier, true, "12"},
+        {"0", Qt::Key_0, Qt::NoModifier, AtEnd, "120", "120"},
+        {"5", Qt::Key_5, Qt::NoModifier, AtEnd, "125", "125"},
+        {"9", Qt::Key_9, Qt::NoModifier, AtEnd, "129", "129"},
+        {"Backspace", Qt::Key_Backspace, Qt::NoModifier, AtEnd, "1", "12"},
+        {"+", Qt::Key_Plus, Qt::NoModifier, AtEnd, "12", "12"},
+        {"-", Qt::Key_Minus, Qt::NoModifier, AtEnd, "12", "12"},
+        {"space", Qt::Key_Space, Qt::NoModifier, AtEnd, "12", "12"},
+        {"$", Qt::Key_Dollar, Qt::NoModifier, AtEnd, "12", "12"},
+        {"a", Qt::Key_A, Qt::NoModifier, AtEnd, "12", "12"},
+        {"Ctrl+V", Qt::Key_V, Qt::ControlModifier, AtEnd, "12", "12"},
+        {"Ctrl+X", Qt::Key_X, Qt::ControlModifier, AllSelected, "12", "12"},
+        {"Delete", Qt::Key_Delete, Qt::NoModifier, AtStart, "2", "2"},
+        {"Right", Qt::Key_Right, Qt::NoModifier, AtStart, "12", "12"},
     };
-    for (const Case& c : cases) {
-        auto* edit = form->findChild<QLineEdit*>(c.field);
-        edit->setText(QStringLiteral("12"));
-        edit->setCursorPosition(c.cursorAtStart ? 0 : 2);
-        QTest::keyClick(edit, c.key, c.modifiers);
-        EXPECT_EQ(edit->text().toStdString(), c.result) << c.field << " key " << c.key;
+    const struct {
+        QLineEdit* field;
+        bool pulses;
+    } fields[] = {
+        {form->Edit1, true}, {form->Edit2, true}, {form->Edit3, false}, {form->Edit4, false}};
+    for (const auto& f : fields) {
+        for (const Case& c : cases) {
+            f.field->setText(QStringLiteral("12"));
+            f.field->setCursorPosition(c.place == AtStart ? 0 : 2);
+            if (c.place == AllSelected) {
+                f.field->selectAll();
+            }
+            QTest::keyClick(f.field, c.key, c.modifiers);
+            EXPECT_EQ(f.field->text().toStdString(), f.pulses ? c.pulsesResult : c.excessResult)
+                << f.field->objectName().toStdString() << " typed " << c.typed;
+        }
     }
 }
 
