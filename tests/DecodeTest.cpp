@@ -107,21 +107,45 @@ TEST_F(DecodeTest, BcdElevationWithOtherPulses) {
     EXPECT_EQ(v.ElDegStr, "180.0");
 }
 
+// Each axis in turn: decoded once in Gray at position 1, then its box unticked while its lines
+// change; the other axis stays in Gray.
 TEST_F(DecodeTest, AnAxisWithNeitherCodeKeepsItsValuesButItsTextIsMadeAgain) {
-    v.ElLB = 1;
-    Decode(true, false, true, false);
-    ASSERT_EQ(v.ElBin, 1);
-    ASSERT_EQ(v.ElDegStr, " 1.0");
+    struct Axis {
+        const char* name;
+        std::uint16_t TEncValues::*lowGroup;
+        std::uint16_t TEncValues::*secondGroup;
+        std::uint16_t TEncValues::*lowGroupBcd;
+        std::int32_t TEncValues::*gray;
+        std::int32_t TEncValues::*bin;
+        double TEncValues::*deg;
+        std::string TEncValues::*text;
+        TCodeModes neither;
+    };
+    const Axis axes[] = {
+        {"azimuth", &TEncValues::AzLB, &TEncValues::AzMB, &TEncValues::AzLBBcd, &TEncValues::AzGray,
+         &TEncValues::AzBin, &TEncValues::AzDeg, &TEncValues::AzDegStr,
+         TCodeModes{false, false, true, false}},
+        {"elevation", &TEncValues::ElLB, &TEncValues::ElHB, &TEncValues::ElLBBcd,
+         &TEncValues::ElGray, &TEncValues::ElBin, &TEncValues::ElDeg, &TEncValues::ElDegStr,
+         TCodeModes{true, false, false, false}},
+    };
+    for (const Axis& a : axes) {
+        SetUp();
+        v.*a.lowGroup = 1;
+        DecodeAxis(v, TCodeModes{true, false, true, false}, inverse);
+        ASSERT_EQ(v.*a.bin, 1) << a.name;
+        ASSERT_EQ(v.*a.text, " 1.0") << a.name;
 
-    v.ElLB = 3;
-    v.ElHB = 32;
-    v.ElLBBcd = 9;
-    v.ElDegStr = "stale";
-    Decode(true, false, false, false);
-    EXPECT_EQ(v.ElGray, 1);
-    EXPECT_EQ(v.ElBin, 1);
-    EXPECT_DOUBLE_EQ(v.ElDeg, 1.0);
-    EXPECT_EQ(v.ElDegStr, " 1.0");
+        v.*a.lowGroup = 3;
+        v.*a.secondGroup = 32;
+        v.*a.lowGroupBcd = 9;
+        v.*a.text = "stale";
+        DecodeAxis(v, a.neither, inverse);
+        EXPECT_EQ(v.*a.gray, 1) << a.name;
+        EXPECT_EQ(v.*a.bin, 1) << a.name;
+        EXPECT_DOUBLE_EQ(v.*a.deg, 1.0) << a.name;
+        EXPECT_EQ(v.*a.text, " 1.0") << a.name;
+    }
 }
 
 TEST_F(DecodeTest, ZeroPulsesLeaveThatAngleUndefinedAndTheOtherAxisIntact) {
