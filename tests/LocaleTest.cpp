@@ -64,7 +64,7 @@ std::vector<ShownNumber> MainWindow() {
     SimulatedRig rig;
     rig.SetAzimuth(1064);
     rig.SetElevation(3);
-    TForm1 form(rig, TFormTiming{RealMilliSleep, [](unsigned) { RealMilliSleep(1); }});
+    TForm1 form(rig, TFormTiming{RealMilliSleep, [](unsigned) { RealMilliSleep(5); }});
     form.show();
     form.activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(&form));

@@ -1,4 +1,5 @@
 #include "FormFixture.h"
+#include "SimulatedRig.h"
 
 namespace {
 
@@ -76,6 +77,103 @@ TEST_F(ValueDisplay, IndicatorUpdatesReachTheNamedIndicator) {
     EXPECT_EQ(form->L50->text(), "1");
     EXPECT_EQ(form->L59->text(), "1");
     EXPECT_EQ(form->L0->geometry(), QRect(8, 16, 8, 13));
+}
+
+// End to end: the simulated rig's lines through the port, the scan worker, its hand-over and
+// the display. Each row puts one axis in Gray and the other in BCD, and every number shown
+// differs from every other, so a label fed from the wrong field or axis shows a wrong number.
+// The indicators show "0" for a line the rig pulls low (a 1 in its output word) and "1" for
+// one it leaves high.
+TEST(ValueDisplayFromTheRig, EveryLabelAndIndicatorShowsItsOwnValue) {
+    const QString deg(QChar(0x00B0));
+    struct Row {
+        const char* what;
+        bool azBcd, elBcd;
+        int az, el;
+        std::vector<std::pair<const char*, QString>> labels;
+        const char* azIndicators; // L0 ... L14
+        const char* elIndicators; // L50 ... L59
+    };
+    const Row rows[] = {
+        // Azimuth 12345 in Gray: word 10277 = 5 + 32 + 10240 (bits 0, 2, 5, 11, 13).
+        // Elevation 394 in BCD: word 3|9|4 = 916 = 20 + 896 (bits 2, 4, 7, 8, 9).
+        {"azimuth Gray, elevation BCD",
+         false,
+         true,
+         12345,
+         394,
+         {{"LabelIc1", "Az-LB=5"},
+          {"LabelIc2", "Az-MB=32"},
+          {"LabelIc3", "Az-HB=10240"},
+          {"LabelIc4", "El-LB=20"},
+          {"LabelIc5", "El-HB=896"},
+          {"LabelGrayAz", "AzGray=10277"},
+          {"LabelGrayEl", "ElGray= "},
+          {"LabelBinAz", "AzBin=12345"},
+          {"LabelBinEl", "ElBin=394"},
+          {"Label3", "12345" + deg},
+          {"Label4", "394.0" + deg}},
+         "010110111110101",
+         "1101011000"},
+        // Azimuth 7531 in BCD: word 7|5|3|1 = 30001 = 17 + 288 + 29696 (bits 0, 4, 5, 8, 10,
+        // 12, 13, 14). Elevation 90 in Gray: word 119 = 23 + 96 (bits 0, 1, 2, 4, 5, 6).
+        {"azimuth BCD, elevation Gray",
+         true,
+         false,
+         7531,
+         90,
+         {{"LabelIc1", "Az-LB=17"},
+          {"LabelIc2", "Az-MB=288"},
+          {"LabelIc3", "Az-HB=29696"},
+          {"LabelIc4", "El-LB=23"},
+          {"LabelIc5", "El-HB=96"},
+          {"LabelGrayAz", "AzGray= "},
+          {"LabelGrayEl", "ElGray=119"},
+          {"LabelBinAz", "AzBin=7531"},
+          {"LabelBinEl", "ElBin=90"},
+          {"Label3", "7531." + deg},
+          {"Label4", "90.0" + deg}},
+         "011100110101000",
+         "0001000111"},
+    };
+    for (const Row& row : rows) {
+        ResetLptUnit();
+        ResetRecord(EncValues);
+        SimulatedRig rig;
+        rig.SetAzimuthCode(row.azBcd ? EncoderCode::Bcd : EncoderCode::Gray);
+        rig.SetElevationCode(row.elBcd ? EncoderCode::Bcd : EncoderCode::Gray);
+        rig.SetAzimuth(row.az);
+        rig.SetElevation(row.el);
+        // Waits of 5 ms leave the UI thread's poll time to take each group's lines into the pin
+        // flags even while it is busy showing the previous group.
+        TForm1 form(rig, TFormTiming{RealMilliSleep, [](unsigned) { RealMilliSleep(5); }});
+        form.CheckBoxAzBin->setChecked(row.azBcd);
+        form.CheckBoxElBin->setChecked(row.elBcd);
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+
+        std::vector<std::pair<QLabel*, QString>> expected;
+        for (const auto& [name, text] : row.labels) {
+            expected.push_back({form.findChild<QLabel*>(name), text});
+        }
+        for (int bit = 0; bit < 15; ++bit) {
+            expected.push_back({form.findChild<QLabel*>(QStringLiteral("L%1").arg(bit)),
+                                QString(QChar::fromLatin1(row.azIndicators[bit]))});
+        }
+        for (int bit = 0; bit < 10; ++bit) {
+            expected.push_back({form.findChild<QLabel*>(QStringLiteral("L5%1").arg(bit)),
+                                QString(QChar::fromLatin1(row.elIndicators[bit]))});
+        }
+        RunEventLoopUntil([&] {
+            return std::all_of(expected.begin(), expected.end(),
+                               [](const auto& e) { return e.first->text() == e.second; });
+        });
+        for (const auto& [label, text] : expected) {
+            EXPECT_EQ(label->text(), text) << row.what << ": " << label->objectName().toStdString();
+        }
+        form.close();
+    }
 }
 
 } // namespace
