@@ -4,9 +4,12 @@
 #include "SerThread.h"
 #include "SimulatedRig.h"
 
+#include <QElapsedTimer>
 #include <QShowEvent>
 #include <QWindow>
+#include <algorithm>
 #include <atomic>
+#include <thread>
 
 namespace {
 
@@ -134,6 +137,53 @@ TEST_F(CloseDuringAWait, CycleFinishesThenDataAndControlAreZeroedLast) {
     QTest::qWait(30);
     EXPECT_EQ(port.Writes().size(), n); // nothing follows
     EXPECT_TRUE(worker.isNull());       // the worker has gone
+}
+
+// The scan worker's waits are the real 20 ms and 50 ms: a close asked for the moment a cycle
+// has begun must wait for all of that cycle's 270 ms before it zeroes the registers.
+class CloseAtTheStartOfAFullCycle : public FormTest {
+protected:
+    MilliSleep ScanWait() override {
+        return [this](unsigned ms) {
+            if (ms == LatchSettleMs && ++latches == 2) {
+                secondCycleBegun = true;
+            }
+            RealMilliSleep(ms);
+        };
+    }
+    std::atomic<int> latches{0};
+    std::atomic<bool> secondCycleBegun{false};
+};
+
+TEST_F(CloseAtTheStartOfAFullCycle, WaitsForTheWholeCycleThenZeroesDataAndControl) {
+    ShowActive();
+    // Without the event loop, so that the close follows the start of the cycle at once.
+    QElapsedTimer waited;
+    waited.start();
+    while (!secondCycleBegun && waited.elapsed() < 10000) {
+        std::this_thread::yield();
+    }
+    ASSERT_TRUE(secondCycleBegun);
+    QPointer<TSerThread> worker = form->SerThread;
+    form->close();
+
+    ASSERT_FALSE(worker.isNull()); // deleted only later, by the event loop
+    EXPECT_TRUE(worker->isFinished());
+    const auto writes = port.Writes();
+    const auto open = std::find(writes.rbegin(), writes.rend(), Write{0x37A, 0x0303});
+    ASSERT_NE(open, writes.rend());
+    const std::vector<Write> fromOpen(open.base() - 1, writes.end());
+    const std::vector<Write> expected = {
+        {0x37A, 0x0303}, {0x378, 0}, {0x37A, 0x0202}, {0x378, 0}, {0x37A, 0x0101}, {0x378, 0},
+        {0x37A, 0x0000}, {0x378, 0}, {0x37A, 0x0707}, {0x378, 0}, {0x37A, 0x0606}, {0x378, 0},
+        {0x37A, 0x0505}, {0x378, 0}, {0x378, 0},      {0x37A, 0}, // the close's data 0, control 0
+    };
+    EXPECT_EQ(fromOpen, expected);
+    EXPECT_EQ(latches, 2);
+
+    QTest::qWait(300); // longer than a cycle: nothing may follow
+    EXPECT_EQ(port.Writes().size(), writes.size());
+    EXPECT_TRUE(worker.isNull());
 }
 
 TEST(ProgramOnTheRig, ShowsTheSimulatedPositionsInRealTime) {
