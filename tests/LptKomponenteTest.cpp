@@ -1,5 +1,6 @@
 #include "LptKomponente.h"
 
+#include "EventLoopWait.h"
 #include "IdleHook.h"
 #include "LptReset.h"
 #include "RecordingPort.h"
@@ -176,6 +177,20 @@ TEST_F(LptCompTest, EventLoopPollsContinuouslyWhileIdle) {
     loop.exec();
     EXPECT_EQ(FlagsOf(comp), (Flags{true, false, true, true, true}));
     EXPECT_GT(port.Reads().size(), 5u);
+}
+
+// The component's destruction ends its poll at once: no read after it, and the loop rests.
+TEST_F(LptCompTest, NoPollRunsAfterTheComponentIsGone) {
+    auto later = std::make_unique<TLptComp>(nullptr, port, [](unsigned) {});
+    ASSERT_TRUE(RunEventLoopUntil([&] { return port.Reads().size() >= 5; }));
+    EXPECT_TRUE(IdleHook::Continuous());
+    later.reset();
+    port.Clear();
+    QEventLoop loop;
+    QTimer::singleShot(30, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_TRUE(port.Reads().empty());
+    EXPECT_FALSE(IdleHook::Continuous());
 }
 
 TEST_F(LptCompTest, EventLoopPollsOncePerEmptyQueueWhilePaused) {
