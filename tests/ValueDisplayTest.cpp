@@ -176,4 +176,20 @@ TEST(ValueDisplayFromTheRig, EveryLabelAndIndicatorShowsItsOwnValue) {
     }
 }
 
+// The indicators and the angles paint their own background, so that their changes do not
+// repaint the group boxes behind them; the window must look exactly as with transparent labels.
+TEST_F(ValueDisplay, LabelsPaintingTheirOwnBackgroundLookAsTransparentOnes) {
+    form->WerteAnzeigen(Shown());
+    for (int indicator : {0, 4, 5, 9, 14, 50, 54, 55, 59}) {
+        form->SetIndicator(indicator, QStringLiteral("1"));
+    }
+    const QImage asBuilt = form->grab().toImage();
+    for (QLabel* label : form->findChildren<QLabel*>()) {
+        label->setAutoFillBackground(false);
+    }
+    const QImage transparent = form->grab().toImage();
+    ASSERT_EQ(asBuilt.size(), transparent.size());
+    EXPECT_TRUE(asBuilt == transparent);
+}
+
 } // namespace

@@ -34,6 +34,14 @@ TLabel* MakeLabel(QWidget* parent, const char* name, QRect geometry, const QStri
     return label;
 }
 
+// For the labels inside a group box that change every cycle (the bit indicators and the
+// angles). Filled with the window's own button-face colour, the label looks the same as a
+// transparent one, but a change repaints only the label and not the group box behind it,
+// whose styled frame and caption cost many times more to draw.
+void PaintOwnBackground(TLabel* label) {
+    label->setAutoFillBackground(true);
+}
+
 // Bold 12 pt (16 pixels) as the angle row uses.
 TLabel* MakeAngleRowLabel(QWidget* parent, const char* name, QRect geometry, const QString& text,
                           bool rightAligned, bool autoSize) {
@@ -102,6 +110,8 @@ void TForm1::CreateControls() {
     Label2 = MakeAngleRowLabel(GroupBox1, "Label2", {239, 16, 32, 20}, "El =", true, true);
     Label3 = MakeAngleRowLabel(GroupBox1, "Label3", {64, 16, 112, 20}, degree, true, false);
     Label4 = MakeAngleRowLabel(GroupBox1, "Label4", {279, 16, 112, 20}, degree, true, false);
+    PaintOwnBackground(Label3);
+    PaintOwnBackground(Label4);
 
     Edit1 = MakeEdit(this, "Edit1", {104, 80, 41, 21}, "360");
     Edit2 = MakeEdit(this, "Edit2", {104, 104, 41, 21}, "360");
@@ -145,6 +155,7 @@ void TForm1::CreateIndicators() {
         auto* indicator =
             MakeLabel(box, name.constData(), {8 + 16 * bit, 16, 8, 13}, QStringLiteral("0"), false);
         indicator->setFont(BoldFont(11));
+        PaintOwnBackground(indicator);
         indicator->setToolTip(QStringLiteral("2^%1").arg(bit));
         return indicator;
     };
