@@ -1,6 +1,17 @@
 // Runs the program's window on the simulated rig with real waits, headless, and reports how
 // closely it keeps its timing: cycle period, idle-poll rate, line-to-flag latency, CPU, memory
 // and start-up time. It reports; it does not judge. Targets are printed beside the figures.
+//
+// The CPU figures are set against two references measured in the same run, alternating with
+// the program round by round so that load from elsewhere on the machine hits all three alike:
+// the floor, a bare loop of 1 ms sleeps, and talvenix-bench-qt-idle, a minimal Qt program
+// that does nothing but the same idle pass driven the same way (and, for information, the
+// same in a widget application with no window). The ratios are taken within each round and
+// the median over the rounds is reported.
+//
+// A measured configuration of the program is a ProgramConfiguration: what to open besides the
+// main window before the measurement starts. Each round measures every configuration in
+// Configurations() and reports its figures under its own key prefix.
 
 #include "Form1.h"
 #include "SerThread.h"
@@ -15,16 +26,29 @@
 #include <clocale>
 #include <cstdio>
 #include <ctime>
+#include <fcntl.h>
+#include <functional>
+#include <memory>
 #include <numeric>
 #include <pthread.h>
 #include <random>
+#include <spawn.h>
+#include <string>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+constexpr int Rounds = 3;
+constexpr int CyclesPerRound = 20;
+constexpr int ReferenceMs = 4000;
+constexpr int LatencySamples = 300;
+constexpr double NominalPeriodMs = 270.0;
 
 double Seconds(Clock::duration d) {
     return std::chrono::duration<double>(d).count();
@@ -45,6 +69,16 @@ double Percentile(std::vector<double> values, double p) {
     return values[std::min(index, values.size() - 1)];
 }
 
+double Median(std::vector<double> values) {
+    return Percentile(std::move(values), 0.5);
+}
+
+double Mean(const std::vector<double>& values) {
+    return values.empty() ? 0.0
+                          : std::accumulate(values.begin(), values.end(), 0.0) /
+                                static_cast<double>(values.size());
+}
+
 void RunLoopUntil(const std::function<bool()>& done) {
     QEventLoop loop;
     QTimer check;
@@ -57,21 +91,150 @@ void RunLoopUntil(const std::function<bool()>& done) {
     loop.exec();
 }
 
-constexpr int CyclesMeasured = 20;
-constexpr int LatencySamples = 300;
+// CPU of a process or thread over a stretch of wall time, in percent of one core.
+struct CpuFigure {
+    double percent = 0;
+    double passesPerSecond = 0;
+};
 
-} // namespace
+// The floor: the UI thread does nothing but sleep 1 ms at a time, outside any event loop.
+CpuFigure MeasureFloor(int ms) {
+    const double cpuStart = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    const Clock::time_point start = Clock::now();
+    const Clock::time_point end = start + std::chrono::milliseconds(ms);
+    long sleeps = 0;
+    while (Clock::now() < end) {
+        RealMilliSleep(1);
+        ++sleeps;
+    }
+    const double wall = Seconds(Clock::now() - start);
+    return {100.0 * (CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpuStart) / wall,
+            static_cast<double>(sleeps) / wall};
+}
 
-int main(int, char** argv) {
-    const Clock::time_point mainStart = Clock::now();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    int argc = 1;
-    char* args[] = {argv[0], nullptr};
-    QApplication app(argc, args);
-    // The figures are read by people and scripts alike, always with "." (the application
-    // object has just applied the user's locale, whose decimal point printf would use).
-    std::setlocale(LC_NUMERIC, "C");
+// The minimal Qt program, run as a child process; it measures itself, start-up excluded.
+// With widgets it runs the pass in a QApplication on the offscreen platform, as the window
+// does: the difference to the plain one is the cost of the widget event loop itself.
+CpuFigure MeasureQtIdle(int ms, bool widgets) {
+    const std::string program =
+        (QCoreApplication::applicationDirPath() + "/talvenix-bench-qt-idle").toStdString();
+    const std::string length = std::to_string(ms);
+    std::string kind = widgets ? "widgets" : "core";
+    int out[2];
+    if (pipe(out) != 0) {
+        return {};
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    char* args[] = {const_cast<char*>(program.c_str()), const_cast<char*>(length.c_str()), nullptr};
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, args, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    std::string text;
+    char buffer[256];
+    ssize_t n = 0;
+    while (spawned == 0 && (n = read(out[0], buffer, sizeof buffer)) > 0) {
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(out[0]);
+    int status = 0;
+    if (spawned != 0 || waitpid(pid, &status, 0) != pid || status != 0) {
+        std::fprintf(stderr, "%s did not run\n", program.c_str());
+        return {};
+    }
+    double cpu = 0, wall = 0;
+    long passes = 0;
+    if (std::sscanf(text.c_str(), "cpu_s=%lf wall_s=%lf passes=%ld", &cpu, &wall, &passes) != 3 ||
+        wall <= 0) {
+        return {};
+    }
+    return {100.0 * cpu / wall, static_cast<double>(passes) / wall};
+}
 
+double ResidentMb() {
+    long pages = 0, resident = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) {
+            resident = 0;
+        }
+        std::fclose(statm);
+    }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0;
+}
+
+// What one measured configuration of the program opens besides the main window.
+struct ProgramConfiguration {
+    std::string name;      // shown in the table
+    std::string keyPrefix; // put before each key of the BENCH line
+    std::function<void(TForm1&)> prepare;
+};
+
+struct ProgramFigures {
+    std::vector<double> periodsMs;
+    double pollsPerSecond = 0;
+    double cpuProcess = 0;
+    double cpuUi = 0;
+    double cpuWorker = 0;
+    double residentMb = 0;           // at the end of the measurement
+    Clock::time_point firstPaint{};  // of the main window
+    std::vector<double> latenciesMs; // line flip to the component's change event
+};
+
+// Line-to-flag latency, after the close has ended the worker (the window and its poll are
+// still there) so that only the test line moves: the multiplexer is held on "Az-LB" and the
+// azimuth's lowest line flips at random moments. The latency is taken where the flag changes:
+// the component's change event on the UI thread stamps the time. The flipping thread sleeps
+// until that event has been seen, so it takes no CPU from the UI thread it measures.
+std::vector<double> MeasureLatency(TForm1& form, SimulatedRig& rig, int samples) {
+    rig.StopMotion();
+    rig.SetAzimuth(0);
+    rig.OutWord(SimulatedRig::Base + 2, 0x0202);
+    // Let the poll take in the held group before the first flip.
+    RunLoopUntil(
+        [start = Clock::now()] { return Clock::now() - start > std::chrono::milliseconds(50); });
+
+    std::vector<double> latencies;
+    latencies.reserve(static_cast<std::size_t>(samples));
+    std::atomic<Clock::rep> flippedAt{0}; // 0 while no flip is waiting to be seen
+    std::atomic<int> seen{0};
+    form.LptComp1->SetOnReg1Change([&](TComponent*, std::uint8_t&) {
+        const Clock::rep at = flippedAt.exchange(0);
+        if (at != 0) {
+            latencies.push_back(Seconds(Clock::now() - Clock::time_point(Clock::duration(at))) *
+                                1000.0);
+            seen.fetch_add(1);
+            seen.notify_one();
+        }
+    });
+    std::atomic<bool> flipsDone{false};
+    std::thread flipper([&] {
+        std::mt19937 random(1);
+        bool low = false;
+        for (int i = 0; i < samples; ++i) {
+            std::this_thread::sleep_for(
+                std::chrono::microseconds(std::uniform_int_distribution<int>(500, 3000)(random)));
+            const int before = seen.load();
+            low = !low;
+            flippedAt.store(Clock::now().time_since_epoch().count());
+            rig.SetAzimuth(low ? 1 : 0); // Gray of 1 puts pin 15 low, which sets Pin15
+            seen.wait(before);
+        }
+        flipsDone = true;
+    });
+    RunLoopUntil([&] { return flipsDone.load(); });
+    flipper.join();
+    form.LptComp1->SetOnReg1Change(nullptr);
+    rig.OutWord(SimulatedRig::Base + 2, 0x0000);
+    return latencies;
+}
+
+// One configuration: a fresh window on a fresh rig, CyclesPerRound cycles measured after the
+// first, then the close and the latency.
+ProgramFigures MeasureProgram(const ProgramConfiguration& configuration, int cycles) {
+    ProgramFigures figures;
     SimulatedRig rig;
     std::atomic<long> polls{0};
     TFormTiming timing;
@@ -79,10 +242,8 @@ int main(int, char** argv) {
         polls.fetch_add(1, std::memory_order_relaxed);
         RealMilliSleep(ms);
     };
-    TForm1 form(rig, timing);
+    auto form = std::make_unique<TForm1>(rig, timing);
 
-    // Start-up: until the window has been painted once.
-    Clock::time_point shownAt{};
     class FirstPaint : public QObject {
     public:
         explicit FirstPaint(Clock::time_point& at) : at_(at) {}
@@ -95,123 +256,221 @@ int main(int, char** argv) {
 
     private:
         Clock::time_point& at_;
-    } firstPaint(shownAt);
-    form.installEventFilter(&firstPaint);
+    } firstPaint(figures.firstPaint);
+    form->installEventFilter(&firstPaint);
     rig.StartMotion();
-    form.show();
-    form.activateWindow();
+    form->show();
+    form->activateWindow();
+    if (configuration.prepare) {
+        configuration.prepare(*form);
+    }
 
     // Cycle period: hand-over times on the worker thread, and its CPU clock.
     std::vector<Clock::time_point> handOvers;
-    handOvers.reserve(CyclesMeasured + 2);
-    std::atomic<int> cycles{0};
+    handOvers.reserve(static_cast<std::size_t>(cycles) + 2);
+    std::atomic<int> seenCycles{0};
     clockid_t workerClock{};
     double workerCpuStart = 0, workerCpuEnd = 0;
-    RunLoopUntil([&] { return !form.SerThread.isNull(); });
+    RunLoopUntil([&] { return !form->SerThread.isNull(); });
     QObject::connect(
-        form.SerThread, &TSerThread::CycleFinished, form.SerThread,
+        form->SerThread, &TSerThread::CycleFinished, form->SerThread,
         [&] {
-            const int n = cycles.load();
+            const int n = seenCycles.load();
             if (n == 0) {
                 pthread_getcpuclockid(pthread_self(), &workerClock);
                 workerCpuStart = CpuSeconds(workerClock);
             }
-            if (n <= CyclesMeasured) {
+            if (n <= cycles) {
                 handOvers.push_back(Clock::now());
             }
-            if (n == CyclesMeasured) {
+            if (n == cycles) {
                 workerCpuEnd = CpuSeconds(workerClock);
             }
-            cycles.store(n + 1);
+            seenCycles.store(n + 1);
         },
         Qt::DirectConnection);
 
-    RunLoopUntil([&] { return cycles.load() >= 1; });
+    RunLoopUntil([&] { return seenCycles.load() >= 1; });
     const long pollsStart = polls.load();
     const double processCpuStart = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     const double uiCpuStart = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
     const Clock::time_point wallStart = Clock::now();
-    RunLoopUntil([&] { return cycles.load() > CyclesMeasured; });
+    RunLoopUntil([&] { return seenCycles.load() > cycles; });
     const double wall = Seconds(Clock::now() - wallStart);
-    const double processCpu = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processCpuStart;
-    const double uiCpu = CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - uiCpuStart;
-    const long pollCount = polls.load() - pollsStart;
-    form.close();
+    figures.cpuProcess = 100.0 * (CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processCpuStart) / wall;
+    figures.cpuUi = 100.0 * (CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - uiCpuStart) / wall;
+    figures.pollsPerSecond = static_cast<double>(polls.load() - pollsStart) / wall;
+    figures.residentMb = ResidentMb();
+    form->close();
 
-    // Line-to-flag latency, after the close has ended the worker (the window and its poll are
-    // still there) so that only the test line moves: the multiplexer is held on "Az-LB" and
-    // the azimuth's lowest line flips at a known time; a helper thread watches the component's
-    // Pin15 flag, which the UI thread's poll updates.
-    rig.StopMotion();
-    rig.SetAzimuth(0);
-    rig.OutWord(SimulatedRig::Base + 2, 0x0202);
-    std::vector<double> latencies;
-    std::thread flipper([&] {
-        std::mt19937 random(1);
-        for (int i = 0; i < LatencySamples; ++i) {
-            std::this_thread::sleep_for(
-                std::chrono::microseconds(std::uniform_int_distribution<int>(500, 3000)(random)));
-            const bool before = form.LptComp1->Pin15();
-            const Clock::time_point flipped = Clock::now();
-            rig.SetAzimuth(before ? 0 : 1); // Gray of 1 puts pin 15 low, which sets Pin15
-            while (form.LptComp1->Pin15() == before) {
-                if (Clock::now() - flipped > std::chrono::seconds(1)) {
-                    break;
-                }
-            }
-            latencies.push_back(Seconds(Clock::now() - flipped) * 1000.0);
-        }
-    });
-    std::atomic<bool> flipsDone{false};
-    std::thread joiner([&] {
-        flipper.join();
-        flipsDone = true;
-    });
-    RunLoopUntil([&] { return flipsDone.load(); });
-    joiner.join();
-    rig.OutWord(SimulatedRig::Base + 2, 0x0000);
-
-    std::vector<double> periods;
     for (std::size_t i = 1; i < handOvers.size(); ++i) {
-        periods.push_back(Seconds(handOvers[i] - handOvers[i - 1]) * 1000.0);
+        figures.periodsMs.push_back(Seconds(handOvers[i] - handOvers[i - 1]) * 1000.0);
     }
-    const double meanPeriod =
-        std::accumulate(periods.begin(), periods.end(), 0.0) / static_cast<double>(periods.size());
-    const double maxPeriod = *std::max_element(periods.begin(), periods.end());
-    const double workerSpan = Seconds(handOvers.back() - handOvers.front());
+    figures.cpuWorker =
+        100.0 * (workerCpuEnd - workerCpuStart) / Seconds(handOvers.back() - handOvers.front());
+    figures.latenciesMs = MeasureLatency(*form, rig, LatencySamples);
+    form.reset();
+    return figures;
+}
+
+// The configurations each round measures; the first is the program as it starts.
+std::vector<ProgramConfiguration> Configurations() {
+    return {{"main window", "", nullptr}};
+}
+
+struct Round {
+    CpuFigure floor;
+    CpuFigure qtIdle;
+    CpuFigure qtWidgetsIdle;
+    std::vector<ProgramFigures> programs; // one per configuration
+};
+
+void PrintRow(const std::string& measure, const std::string& value, const char* target) {
+    std::printf("%-56s %22s %10s\n", measure.c_str(), value.c_str(), target);
+}
+
+std::string Fixed(double value, int decimals) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+} // namespace
+
+int main(int, char** argv) {
+    const Clock::time_point mainStart = Clock::now();
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int argc = 1;
+    char* args[] = {argv[0], nullptr};
+    QApplication app(argc, args);
+    QApplication::setQuitOnLastWindowClosed(false);
+    // The figures are read by people and scripts alike, always with "." (the application
+    // object has just applied the user's locale, whose decimal point printf would use).
+    std::setlocale(LC_NUMERIC, "C");
+
+    const std::vector<ProgramConfiguration> configurations = Configurations();
+    std::vector<Round> rounds;
+    for (int r = 0; r < Rounds; ++r) {
+        // The program first, so that the first round also gives the start-up time.
+        Round round;
+        for (const ProgramConfiguration& configuration : configurations) {
+            round.programs.push_back(MeasureProgram(configuration, CyclesPerRound));
+        }
+        round.floor = MeasureFloor(ReferenceMs);
+        round.qtIdle = MeasureQtIdle(ReferenceMs, false);
+        round.qtWidgetsIdle = MeasureQtIdle(ReferenceMs, true);
+        rounds.push_back(std::move(round));
+    }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
+    const double peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    const double startupMs = Seconds(rounds[0].programs[0].firstPaint - mainStart) * 1000.0;
 
-    const double nominal = 270.0;
-    const double ratio = meanPeriod / nominal;
-    const double pollRate = static_cast<double>(pollCount) / wall;
-    const double p50 = Percentile(latencies, 0.50);
-    const double p99 = Percentile(latencies, 0.99);
-    const double cpuProcess = 100.0 * processCpu / wall;
-    const double cpuUi = 100.0 * uiCpu / wall;
-    const double cpuWorker = 100.0 * (workerCpuEnd - workerCpuStart) / workerSpan;
-    const double rssMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
-    const double startupMs = Seconds(shownAt - mainStart) * 1000.0;
+    std::vector<double> floorPct, qtIdlePct, qtWidgetsPct, floorRate, qtIdleRate;
+    for (const Round& round : rounds) {
+        floorPct.push_back(round.floor.percent);
+        qtIdlePct.push_back(round.qtIdle.percent);
+        qtWidgetsPct.push_back(round.qtWidgetsIdle.percent);
+        floorRate.push_back(round.floor.passesPerSecond);
+        qtIdleRate.push_back(round.qtIdle.passesPerSecond);
+    }
 
-    std::printf("Timing on the simulated rig, %d cycles, %d latency samples\n", CyclesMeasured,
-                LatencySamples);
-    std::printf("%-38s %10s %12s\n", "measure", "value", "target");
-    std::printf("%-38s %10.2f %12s\n", "cycle period mean (ms)", meanPeriod, "");
-    std::printf("%-38s %10.2f %12s\n", "cycle period max (ms)", maxPeriod, "");
-    std::printf("%-38s %10.4f %12s\n", "mean period / 270 ms", ratio, "<= 1.005");
-    std::printf("%-38s %10.4f %12s\n", "max period / 270 ms", maxPeriod / nominal, "");
-    std::printf("%-38s %10.0f %12s\n", "idle polls per second", pollRate, ">= 850");
-    std::printf("%-38s %10.3f %12s\n", "line-to-flag latency p50 (ms)", p50, "");
-    std::printf("%-38s %10.3f %12s\n", "line-to-flag latency p99 (ms)", p99, "<= 2");
-    std::printf("%-38s %10.2f %12s\n", "CPU, whole process (% of a core)", cpuProcess, "<= 3");
-    std::printf("%-38s %10.2f %12s\n", "CPU, UI thread (% of a core)", cpuUi, "");
-    std::printf("%-38s %10.2f %12s\n", "CPU, scan worker (% of a core)", cpuWorker, "");
-    std::printf("%-38s %10.1f %12s\n", "peak resident memory (MB)", rssMb, "<= 30");
-    std::printf("%-38s %10.1f %12s\n", "main to window shown (ms)", startupMs, "");
-    std::printf("BENCH period_mean_ms=%.3f period_max_ms=%.3f period_ratio=%.5f "
-                "polls_per_s=%.1f latency_p50_ms=%.4f latency_p99_ms=%.4f cpu_process_pct=%.3f "
-                "cpu_ui_pct=%.3f cpu_worker_pct=%.3f rss_mb=%.2f startup_ms=%.2f\n",
-                meanPeriod, maxPeriod, ratio, pollRate, p50, p99, cpuProcess, cpuUi, cpuWorker,
-                rssMb, startupMs);
+    std::printf("Timing on the simulated rig: %d rounds of %d cycles and %d latency samples, "
+                "references %d ms each\n",
+                Rounds, CyclesPerRound, LatencySamples, ReferenceMs);
+    std::printf("%-56s %22s %10s\n", "measure", "value", "target");
+    PrintRow("floor: 1 ms sleep loop, CPU (% of a core)", Fixed(Median(floorPct), 3), "");
+    PrintRow("floor: sleeps per second", Fixed(Median(floorRate), 0), "");
+    PrintRow("minimal Qt idle loop, CPU (% of a core)", Fixed(Median(qtIdlePct), 3), "");
+    PrintRow("minimal Qt idle loop, passes per second", Fixed(Median(qtIdleRate), 0), "");
+    PrintRow("the same in a widget application, CPU (% of a core)", Fixed(Median(qtWidgetsPct), 3),
+             "");
+
+    std::string bench = "BENCH";
+    const auto key = [&](const std::string& prefix, const std::string& name, double value,
+                         int decimals) {
+        bench += " " + prefix + name + "=" + Fixed(value, decimals);
+    };
+    key("", "cpu_floor_pct", Median(floorPct), 3);
+    key("", "cpu_qt_idle_pct", Median(qtIdlePct), 3);
+    key("", "cpu_qt_widgets_idle_pct", Median(qtWidgetsPct), 3);
+    key("", "floor_sleeps_per_s", Median(floorRate), 1);
+    key("", "qt_idle_passes_per_s", Median(qtIdleRate), 1);
+
+    for (std::size_t c = 0; c < configurations.size(); ++c) {
+        const ProgramConfiguration& configuration = configurations[c];
+        const std::string& p = configuration.keyPrefix;
+        std::vector<double> periods, polls, cpu, cpuUi, cpuWorker, floorRatio, qtIdleRatio,
+            qtWidgetsRatio, resident;
+        std::vector<double> p50s, p99s;
+        for (const Round& round : rounds) {
+            const ProgramFigures& f = round.programs[c];
+            periods.insert(periods.end(), f.periodsMs.begin(), f.periodsMs.end());
+            polls.push_back(f.pollsPerSecond);
+            cpu.push_back(f.cpuProcess);
+            cpuUi.push_back(f.cpuUi);
+            cpuWorker.push_back(f.cpuWorker);
+            resident.push_back(f.residentMb);
+            floorRatio.push_back(round.floor.percent > 0 ? f.cpuProcess / round.floor.percent : 0);
+            qtIdleRatio.push_back(round.qtIdle.percent > 0 ? f.cpuProcess / round.qtIdle.percent
+                                                           : 0);
+            qtWidgetsRatio.push_back(
+                round.qtWidgetsIdle.percent > 0 ? f.cpuProcess / round.qtWidgetsIdle.percent : 0);
+            p50s.push_back(Percentile(f.latenciesMs, 0.50));
+            p99s.push_back(Percentile(f.latenciesMs, 0.99));
+        }
+        const double meanPeriod = Mean(periods);
+        const double maxPeriod = *std::max_element(periods.begin(), periods.end());
+        const std::string n = configuration.name + ": ";
+        PrintRow(n + "cycle period mean (ms)", Fixed(meanPeriod, 2), "");
+        PrintRow(n + "cycle period max (ms)", Fixed(maxPeriod, 2), "");
+        PrintRow(n + "mean period / 270 ms", Fixed(meanPeriod / NominalPeriodMs, 4), "<= 1.005");
+        PrintRow(n + "idle polls per second", Fixed(Median(polls), 0), ">= 850");
+        for (std::size_t r = 0; r < rounds.size(); ++r) {
+            const std::string run = "run " + std::to_string(r + 1);
+            PrintRow(n + "latency p50 / p99 (ms), " + run,
+                     Fixed(p50s[r], 3) + " / " + Fixed(p99s[r], 3), "p99 <= 2");
+        }
+        for (std::size_t r = 0; r < rounds.size(); ++r) {
+            PrintRow(n + "CPU % / floor / Qt idle / widgets idle, round " + std::to_string(r + 1),
+                     Fixed(cpu[r], 2) + " / " + Fixed(rounds[r].floor.percent, 2) + " / " +
+                         Fixed(rounds[r].qtIdle.percent, 2) + " / " +
+                         Fixed(rounds[r].qtWidgetsIdle.percent, 2),
+                     "");
+        }
+        PrintRow(n + "CPU, whole process (% of a core)", Fixed(Median(cpu), 3), "");
+        PrintRow(n + "CPU, UI thread / scan worker (%)",
+                 Fixed(Median(cpuUi), 3) + " / " + Fixed(Median(cpuWorker), 3), "");
+        PrintRow(n + "CPU / floor", Fixed(Median(floorRatio), 3), "");
+        PrintRow(n + "CPU / minimal Qt idle loop", Fixed(Median(qtIdleRatio), 3), "<= 1.15");
+        PrintRow(n + "CPU / the same in a widget application", Fixed(Median(qtWidgetsRatio), 3),
+                 "");
+        PrintRow(n + "resident memory at the end (MB)", Fixed(Median(resident), 1), "");
+
+        key(p, "period_mean_ms", meanPeriod, 3);
+        key(p, "period_max_ms", maxPeriod, 3);
+        key(p, "period_ratio", meanPeriod / NominalPeriodMs, 5);
+        key(p, "polls_per_s", Median(polls), 1);
+        key(p, "latency_p50_ms", Median(p50s), 4);
+        key(p, "latency_p99_ms", *std::max_element(p99s.begin(), p99s.end()), 4);
+        for (std::size_t r = 0; r < rounds.size(); ++r) {
+            key(p, "latency_p50_ms_run" + std::to_string(r + 1), p50s[r], 4);
+        }
+        for (std::size_t r = 0; r < rounds.size(); ++r) {
+            key(p, "latency_p99_ms_run" + std::to_string(r + 1), p99s[r], 4);
+        }
+        key(p, "cpu_process_pct", Median(cpu), 3);
+        key(p, "cpu_ui_pct", Median(cpuUi), 3);
+        key(p, "cpu_worker_pct", Median(cpuWorker), 3);
+        key(p, "cpu_floor_ratio", Median(floorRatio), 4);
+        key(p, "cpu_qt_idle_ratio", Median(qtIdleRatio), 4);
+        key(p, "cpu_qt_widgets_idle_ratio", Median(qtWidgetsRatio), 4);
+        key(p, "rss_end_mb", Median(resident), 2);
+    }
+    PrintRow("peak resident memory (MB)", Fixed(peakMb, 1), "<= 30");
+    PrintRow("main to window shown (ms)", Fixed(startupMs, 1), "");
+    key("", "rss_mb", peakMb, 2);
+    key("", "startup_ms", startupMs, 2);
+    std::printf("%s\n", bench.c_str());
     return 0;
 }
