@@ -18,22 +18,26 @@ TEST_F(RigEndToEndTest, OneCycleDecodesTheRigsPositionsInEitherCode) {
         int az, el;
         std::int32_t azBin, elBin;
         const char *azText, *elText;
+        std::int32_t azGray;
     };
     const Case cases[] = {
-        {EncoderCode::Gray, 0, 0, 0, 0, " 0.0", " 0.0"},
-        {EncoderCode::Gray, 359, 90, 359, 90, "359.0", "90.0"},
-        {EncoderCode::Gray, 32767, 1023, 32767, 1023, "32767", "1023."},
-        {EncoderCode::Gray, 12345, 682, 12345, 682, "12345", "682.0"},
-        {EncoderCode::Bcd, 0, 0, 0, 0, " 0.0", " 0.0"},
-        {EncoderCode::Bcd, 359, 90, 359, 90, "359.0", "90.0"},
-        {EncoderCode::Bcd, 7999, 399, 7999, 399, "7999.", "399.0"},
-        {EncoderCode::Bcd, 1234, 45, 1234, 45, "1234.", "45.0"},
+        {EncoderCode::Gray, 0, 0, 0, 0, " 0.0", " 0.0", 0},
+        {EncoderCode::Gray, 359, 90, 359, 90, "359.0", "90.0", 468},
+        {EncoderCode::Gray, 32767, 1023, 32767, 1023, "32767", "1023.", 16384},
+        {EncoderCode::Gray, 12345, 682, 12345, 682, "12345", "682.0", 10277},
+        {EncoderCode::Bcd, 0, 0, 0, 0, " 0.0", " 0.0", 0},
+        {EncoderCode::Bcd, 359, 90, 359, 90, "359.0", "90.0", 0},
+        {EncoderCode::Bcd, 7999, 399, 7999, 399, "7999.", "399.0", 0},
+        {EncoderCode::Bcd, 1234, 45, 1234, 45, "1234.", "45.0", 0},
     };
     for (const Case& c : cases) {
         ResetLptUnit();
         SimulatedRig rig;
         rig.SetAzimuthCode(c.code);
         rig.SetElevationCode(c.code);
+        // Encoders with as many steps as their code can carry, so every line is used.
+        rig.SetStepsPerTurn(RigAxis::Azimuth, MaxStepsPerTurn(RigAxis::Azimuth, c.code));
+        rig.SetStepsPerTurn(RigAxis::Elevation, MaxStepsPerTurn(RigAxis::Elevation, c.code));
         rig.SetAzimuth(c.az);
         rig.SetElevation(c.el);
         ScanHarness scan(rig);
@@ -46,7 +50,7 @@ TEST_F(RigEndToEndTest, OneCycleDecodesTheRigsPositionsInEitherCode) {
         EXPECT_EQ(shown.ElBin, c.elBin) << c.el;
         EXPECT_EQ(shown.AzDegStr, c.azText) << c.az;
         EXPECT_EQ(shown.ElDegStr, c.elText) << c.el;
-        EXPECT_EQ(shown.AzGray, gray ? (c.az ^ (c.az >> 1)) : 0);
+        EXPECT_EQ(shown.AzGray, c.azGray) << c.az;
     }
 }
 

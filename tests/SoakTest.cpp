@@ -77,15 +77,22 @@ TEST(SoakTest, RandomMotionCodesAndEditsNeverDisturbAMatchingDecode) {
     };
     const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
 
+    // Encoders with as many steps per turn as their code can carry, so every line is used.
+    const auto setCode = [&](RigAxis axis, EncoderCode code) {
+        rig.SetCode(axis, code);
+        rig.SetStepsPerTurn(axis, MaxStepsPerTurn(axis, code));
+    };
+    setCode(RigAxis::Azimuth, EncoderCode::Gray);
+    setCode(RigAxis::Elevation, EncoderCode::Gray);
+
     const int cycles = SoakCycles();
     int checkedMatches = 0;
     for (int cycle = 0; cycle < cycles; ++cycle) {
         // The rig: motion anywhere its code can express, and now and then another code.
-        if (chance(5)) {
-            rig.SetAzimuthCode(chance(50) ? EncoderCode::Gray : EncoderCode::Bcd);
-        }
-        if (chance(5)) {
-            rig.SetElevationCode(chance(50) ? EncoderCode::Gray : EncoderCode::Bcd);
+        for (RigAxis axis : {RigAxis::Azimuth, RigAxis::Elevation}) {
+            if (chance(5)) {
+                setCode(axis, chance(50) ? EncoderCode::Gray : EncoderCode::Bcd);
+            }
         }
         rig.SetAzimuth(pick(rig.AzimuthCode() == EncoderCode::Gray ? 32768 : 8000));
         rig.SetElevation(pick(rig.ElevationCode() == EncoderCode::Gray ? 1024 : 400));

@@ -5,6 +5,7 @@
 
 #include "ScanHarness.h"
 #include "SimulatedRig.h"
+#include "VirtualClock.h"
 
 #include <atomic>
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@ namespace {
 TEST(ThreadSharingTest, PollAndScanOnTwoThreadsDecodeTheRigExactly) {
     ResetLptUnit();
     SimulatedRig rig;
+    rig.SetStepsPerTurn(RigAxis::Azimuth, 32768);
     rig.SetAzimuth(1234);
     rig.SetElevation(77);
     ScanHarness scan(rig);
@@ -54,6 +56,121 @@ TEST(ThreadSharingTest, PollAndScanOnTwoThreadsDecodeTheRigExactly) {
     stop = true;
     ui.join();
     settings.join();
+}
+
+// Faults on the elevation lines, and a latch that breaks and mends, change while one thread
+// polls and another scans the rig: every cycle still decodes the azimuth exactly (the rig
+// stands still, so a broken latch shows the same), and once the faults are cleared the
+// elevation is exact again.
+TEST(ThreadSharingTest, FaultsChangeWhileTheRigIsScanned) {
+    ResetLptUnit();
+    SimulatedRig rig;
+    rig.SetStepsPerTurn(RigAxis::Azimuth, 32768);
+    rig.SetAzimuth(21845);
+    rig.SetElevation(300);
+    ScanHarness scan(rig);
+
+    std::atomic<bool> stop{false};
+    std::atomic<bool> faultsStop{false};
+    std::atomic<long> polls{0};
+    std::thread ui([&] {
+        while (!stop) {
+            bool done = true;
+            scan.lpt.DoIdle(nullptr, done);
+            ++polls;
+            std::this_thread::yield();
+        }
+    });
+    scan.context.sleep = [&](unsigned) {
+        const long target = polls + 2;
+        while (polls < target) {
+            std::this_thread::yield();
+        }
+    };
+    std::thread faults([&] {
+        for (int i = 0; !faultsStop; ++i) {
+            switch (i % 5) {
+            case 0:
+                rig.SetLineFault(50, {LineFaultKind::Swapped, 59});
+                break;
+            case 1:
+                rig.SetLineFault(55, {LineFaultKind::Floating, -1});
+                break;
+            case 2:
+                rig.SetMultiplexerFaults({false, -1, 0, true});
+                break;
+            case 3:
+                rig.SetLineFault(52, {LineFaultKind::StuckActive, -1});
+                break;
+            default:
+                rig.ClearFaults();
+                break;
+            }
+            std::this_thread::yield();
+        }
+    });
+
+    for (int cycle = 0; cycle < 40; ++cycle) {
+        scan.RunCycle();
+        if (scan.sink.cycles.back().AzBin != 21845) {
+            ADD_FAILURE() << "cycle " << cycle << ": " << scan.sink.cycles.back().AzBin;
+            break;
+        }
+    }
+    faultsStop = true;
+    faults.join();
+    rig.ClearFaults();
+    scan.RunCycle();
+    stop = true;
+    ui.join();
+    EXPECT_EQ(scan.sink.cycles.back().AzBin, 21845);
+    EXPECT_EQ(scan.sink.cycles.back().ElBin, 300);
+}
+
+// A swapped pair and a sweep are each published as one piece: a reader never sees one line of
+// a pair exchanged without the other, nor a position outside both sweeps. Azimuth 300 puts
+// Az-LB 11010 out (status 0xAF); with L1 and L2 exchanged it reads 11100 (0x9F). Half a swap
+// would read 11000 or 11110.
+TEST(ThreadSharingTest, ReadersNeverSeeHalfASetting) {
+    VirtualClock clock;
+    SimulatedRig rig(clock.Clock());
+    rig.SetAzimuth(300);
+    rig.SetStepsPerTurn(RigAxis::Elevation, 1024);
+    rig.OutWord(SimulatedRig::Base + 2, 0x0202);
+
+    std::atomic<bool> stop{false};
+    std::atomic<long> reads{0};
+    std::atomic<long> torn{0};
+    std::thread reader([&] {
+        while (!stop) {
+            const std::uint8_t status = rig.StatusByte();
+            const int el = rig.Elevation();
+            const bool inASweep = (el >= 0 && el <= 3) || (el >= 500 && el <= 503);
+            if ((status != 0xAF && status != 0x9F) || !inASweep) {
+                ++torn;
+            }
+            ++reads;
+        }
+    });
+    std::thread time([&] {
+        while (!stop) {
+            clock.Advance(std::chrono::milliseconds(7));
+            std::this_thread::yield();
+        }
+    });
+    for (int i = 0; i < 2000 || reads < 2000; ++i) {
+        if (i % 2 == 0) {
+            rig.SetLineFault(1, {LineFaultKind::Swapped, 2});
+            rig.SetMotion(RigAxis::Elevation, {MotionKind::Sweeping, 50.0, 0, 3});
+        } else {
+            rig.SetLineFault(2, {});
+            rig.SetMotion(RigAxis::Elevation, {MotionKind::Sweeping, 50.0, 503, 500});
+        }
+    }
+    stop = true;
+    reader.join();
+    time.join();
+    EXPECT_EQ(torn, 0);
 }
 
 } // namespace

@@ -14,3 +14,14 @@ std::uint16_t EncoderOutput(EncoderCode code, int position, int lines) {
     }
     return static_cast<std::uint16_t>(word & mask);
 }
+
+std::optional<int> SymmetricExcess(int stepsPerTurn) {
+    if (stepsPerTurn < 1 || stepsPerTurn % 2 != 0) {
+        return std::nullopt;
+    }
+    int power = 1;
+    while (power < stepsPerTurn) {
+        power *= 2;
+    }
+    return (power - stepsPerTurn) / 2;
+}

@@ -1,129 +1,236 @@
 #include "SimulatedRig.h"
 
-#include <algorithm>
+#include "Multiplexer.h"
 
 namespace {
 
-constexpr double AzimuthStepsPerSecond = 6.0; // a turn a minute
-constexpr double ElevationStepsPerSecond = 2.0;
-constexpr int ElevationTop = 90;
+std::size_t IndexOf(RigAxis axis) {
+    return axis == RigAxis::Azimuth ? 0 : 1;
+}
 
-int Wrap(long long value, int modulus) {
-    const long long r = value % modulus;
-    return static_cast<int>(r < 0 ? r + modulus : r);
+RigAxisSettings DefaultAzimuth() {
+    RigAxisSettings s;
+    s.stepsPerTurn = SimulatedRig::DefaultStepsPerTurn;
+    s.motion = {MotionKind::Stopped, 6.0, 0, SimulatedRig::DefaultStepsPerTurn - 1};
+    return s;
+}
+
+RigAxisSettings DefaultElevation() {
+    RigAxisSettings s;
+    s.stepsPerTurn = SimulatedRig::DefaultStepsPerTurn;
+    s.motion = {MotionKind::Stopped, 2.0, 0, 90};
+    return s;
+}
+
+// splitmix64: a counter stepped by the golden-ratio increment, then mixed.
+constexpr std::uint64_t NoiseIncrement = 0x9E3779B97F4A7C15ull;
+
+std::uint64_t Mix(std::uint64_t z) {
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
 }
 
 } // namespace
 
-SimulatedRig::SimulatedRig() = default;
-
-double SimulatedRig::SecondsMoving() const {
-    const auto start = Clock::time_point(Clock::duration(motionStart_.load()));
-    return std::chrono::duration<double>(Clock::now() - start).count();
+SimulatedRig::SimulatedRig(MonotonicClock clock)
+    : clock_(std::move(clock)), state_(InitialState(clock_())) {
+    noise_.store(static_cast<std::uint64_t>(clock_().time_since_epoch().count()));
 }
 
-int SimulatedRig::Azimuth() const {
-    if (!moving_.load()) {
-        return az_.load();
-    }
-    const auto steps = static_cast<long long>(SecondsMoving() * AzimuthStepsPerSecond);
-    return Wrap(az_.load() + steps, StepsPerTurn);
+SimulatedRig::~SimulatedRig() = default;
+
+SimulatedRig::State SimulatedRig::InitialState(AxisTrack::TimePoint now) {
+    State state;
+    state.axes = {AxisTrack(RigAxis::Azimuth, DefaultAzimuth(), now),
+                  AxisTrack(RigAxis::Elevation, DefaultElevation(), now)};
+    return state;
 }
 
-// Elevation runs a triangle wave between 0 and the top: phases 0..top go up, the rest down.
-int SimulatedRig::ElevationPhase() const {
-    const auto steps = static_cast<long long>(SecondsMoving() * ElevationStepsPerSecond);
-    return Wrap(elPhase_.load() + steps, 2 * ElevationTop);
+// The change sees the instant it is made at: a new motion starts from where the axis stands
+// then.
+template <typename Change> void SimulatedRig::Update(Change change) {
+    state_.Update([&](State& s) { change(s, clock_()); });
 }
 
-int SimulatedRig::Elevation() const {
-    if (!moving_.load()) {
-        return el_.load();
-    }
-    const int phase = ElevationPhase();
-    return phase <= ElevationTop ? phase : 2 * ElevationTop - phase;
+void SimulatedRig::SetStepsPerTurn(RigAxis axis, int steps) {
+    Update([&](State& s, AxisTrack::TimePoint now) {
+        AxisTrack& track = s.axes[IndexOf(axis)];
+        track = track.WithStepsPerTurn(steps, now);
+    });
 }
 
-// Takes both axes' current motion as the new starting point, so that setting one axis while
-// moving leaves the other where it is.
-void SimulatedRig::Rebase() {
-    const int az = Azimuth();
-    const int phase = ElevationPhase();
-    az_.store(az);
-    elPhase_.store(phase);
-    motionStart_.store(Clock::now().time_since_epoch().count());
+void SimulatedRig::SetCode(RigAxis axis, EncoderCode code) {
+    Update([&](State& s, AxisTrack::TimePoint now) {
+        AxisTrack& track = s.axes[IndexOf(axis)];
+        track = track.WithCode(code, now);
+    });
 }
 
-void SimulatedRig::SetAzimuth(int position) {
-    if (moving_.load()) {
-        Rebase();
-    }
-    az_.store(position);
+void SimulatedRig::SetExcess(RigAxis axis, int excess) {
+    Update([&](State& s, AxisTrack::TimePoint) {
+        AxisTrack& track = s.axes[IndexOf(axis)];
+        track = track.WithExcess(excess);
+    });
 }
 
-void SimulatedRig::SetElevation(int position) {
-    if (moving_.load()) {
-        Rebase();
-        elPhase_.store(std::clamp(position, 0, ElevationTop)); // from there, going up
-    }
-    el_.store(position);
+void SimulatedRig::SetPosition(RigAxis axis, int position) {
+    Update([&](State& s, AxisTrack::TimePoint now) {
+        AxisTrack& track = s.axes[IndexOf(axis)];
+        track = track.WithPosition(position, now);
+    });
+}
+
+void SimulatedRig::SetMotion(RigAxis axis, const AxisMotion& motion) {
+    Update([&](State& s, AxisTrack::TimePoint now) {
+        AxisTrack& track = s.axes[IndexOf(axis)];
+        track = track.WithMotion(motion, now);
+    });
+}
+
+RigAxisSettings SimulatedRig::Settings(RigAxis axis) const {
+    return state_.Read([&](const State& s) { return s.axes[IndexOf(axis)].Settings(); });
+}
+
+int SimulatedRig::Position(RigAxis axis) const {
+    const auto now = clock_();
+    return state_.Read([&](const State& s) { return s.axes[IndexOf(axis)].PositionAt(now); });
 }
 
 void SimulatedRig::StartMotion() {
-    if (moving_.load()) {
-        return;
-    }
-    elPhase_.store(std::clamp(el_.load(), 0, ElevationTop));
-    motionStart_.store(Clock::now().time_since_epoch().count());
-    moving_.store(true);
+    Update([](State& s, AxisTrack::TimePoint now) {
+        AxisTrack& az = s.axes[0];
+        AxisMotion turning = az.Settings().motion;
+        turning.kind = MotionKind::Turning;
+        turning.speed = 6.0;
+        az = az.WithMotion(turning, now);
+        AxisTrack& el = s.axes[1];
+        el = el.WithMotion({MotionKind::Sweeping, 2.0, 0, 90}, now);
+    });
 }
 
 void SimulatedRig::StopMotion() {
-    if (!moving_.load()) {
-        return;
-    }
-    const int az = Azimuth();
-    const int el = Elevation();
-    moving_.store(false);
-    az_.store(az);
-    el_.store(el);
+    Update([](State& s, AxisTrack::TimePoint now) {
+        for (AxisTrack& track : s.axes) {
+            AxisMotion stopped = track.Settings().motion;
+            stopped.kind = MotionKind::Stopped;
+            track = track.WithMotion(stopped, now);
+        }
+    });
 }
 
-std::uint16_t SimulatedRig::SelectedLines() const {
-    const bool latched = latched_.load();
-    const auto azWord = [&] {
-        return latched ? latchedAzWord_.load()
-                       : EncoderOutput(azCode_.load(), Azimuth(), AzimuthLines);
-    };
-    const auto elWord = [&] {
-        return latched ? latchedElWord_.load()
-                       : EncoderOutput(elCode_.load(), Elevation(), ElevationLines);
-    };
-    switch (control_.load()) {
-    case 2:
-        return azWord() & 0x1F;
-    case 1:
-        return (azWord() >> 5) & 0x1F;
-    case 0:
-        return (azWord() >> 10) & 0x1F;
-    case 7:
-        return elWord() & 0x1F;
-    case 6:
-        return (elWord() >> 5) & 0x1F;
-    default:
-        return 0;
+bool SimulatedRig::SetLineFault(int indicator, LineFault fault) {
+    RigFaults probe;
+    if (!SetLineFaultIn(probe, indicator, fault)) {
+        return false;
     }
+    Update([&](State& s, AxisTrack::TimePoint) { SetLineFaultIn(s.faults, indicator, fault); });
+    return true;
 }
 
+void SimulatedRig::SetMultiplexerFaults(const MultiplexerFaults& faults) {
+    const MultiplexerFaults normalized = Normalized(faults);
+    Update([&](State& s, AxisTrack::TimePoint) { s.faults.multiplexer = normalized; });
+}
+
+void SimulatedRig::ClearFaults() {
+    Update([](State& s, AxisTrack::TimePoint) { s.faults = RigFaults{}; });
+}
+
+RigFaults SimulatedRig::Faults() const {
+    return state_.Read([](const State& s) { return s.faults; });
+}
+
+void SimulatedRig::SeedFloating(std::uint64_t seed) {
+    noise_.store(seed);
+}
+
+std::uint64_t SimulatedRig::NextNoise() const {
+    return Mix(noise_.fetch_add(NoiseIncrement, std::memory_order_relaxed) + NoiseIncrement);
+}
+
+std::uint64_t SimulatedRig::Pack(const Latch& l) {
+    return std::uint64_t{l.control} | std::uint64_t{l.latched} << 8 |
+           std::uint64_t{l.azimuthWord} << 9 | std::uint64_t{l.elevationWord} << 24 |
+           std::uint64_t{l.azimuth} << 34 | std::uint64_t{l.elevation} << 49;
+}
+
+SimulatedRig::Latch SimulatedRig::Unpack(std::uint64_t bits) {
+    Latch l;
+    l.control = static_cast<std::uint8_t>(bits & 0xFF);
+    l.latched = (bits >> 8) & 1;
+    l.azimuthWord = static_cast<std::uint16_t>((bits >> 9) & 0x7FFF);
+    l.elevationWord = static_cast<std::uint16_t>((bits >> 24) & 0x3FF);
+    l.azimuth = static_cast<std::uint16_t>((bits >> 34) & 0x7FFF);
+    l.elevation = static_cast<std::uint16_t>((bits >> 49) & 0x3FF);
+    return l;
+}
+
+int SimulatedRig::LatchedAzimuth() const {
+    return Unpack(latch_.load()).azimuth;
+}
+
+int SimulatedRig::LatchedElevation() const {
+    return Unpack(latch_.load()).elevation;
+}
+
+std::uint8_t SimulatedRig::ControlRegister() const {
+    return Unpack(latch_.load()).control;
+}
+
+// Runs on the UI thread about once a millisecond: one snapshot read, no allocation.
 std::uint8_t SimulatedRig::StatusByte() const {
-    // Group bit k (k = 0..4) is on the status line of bit 3 + k: pin 15, 13, 12, 10, 11.
-    // A line is low where its output bit is 1; the status bit follows the line level, except
-    // Busy (pin 11, bit 7), which the port hardware inverts. Bits 0..2 are not connected and
-    // read 1.
-    const unsigned lines = SelectedLines();
-    const unsigned levels = ~lines & 0x1F;
-    const unsigned status = 0x07 | ((levels & 0x0F) << 3) | ((~levels & 0x10) << 3);
-    return static_cast<std::uint8_t>(status);
+    const Latch latch = Unpack(latch_.load());
+    const auto now = clock_();
+    return state_.Read([&](const State& state) {
+        const RigFaults& faults = state.faults;
+        const int group = RoutedGroup(SeenSelect(latch.control, faults.multiplexer));
+        if (group < 0 || faults.multiplexer.unplugged) {
+            return StatusOf(-1, 0, faults, 0);
+        }
+        std::uint32_t outputs = 0;
+        if (latch.latched && !faults.multiplexer.latchBroken) {
+            outputs = latch.azimuthWord | std::uint32_t{latch.elevationWord} << 15;
+        } else {
+            const AxisTrack& az = state.axes[0];
+            const AxisTrack& el = state.axes[1];
+            outputs = az.OutputAt(az.PositionAt(now)) |
+                      std::uint32_t{el.OutputAt(el.PositionAt(now))} << 15;
+        }
+        const std::uint64_t noise = GroupFloats(group, faults) ? NextNoise() : 0;
+        return StatusOf(group, outputs, faults, noise);
+    });
+}
+
+// The multiplexer applies its rules to the select value it sees, which a broken select line
+// may have changed: it may latch where the port wrote no 3, or never release. Unplugged, it
+// sees nothing at all.
+void SimulatedRig::WriteControl(std::uint8_t value) {
+    const auto now = clock_();
+    Latch latch = Unpack(latch_.load());
+    latch.control = value;
+    state_.Read([&](const State& state) {
+        const MultiplexerFaults& mux = state.faults.multiplexer;
+        const std::uint8_t seen = SeenSelect(value, mux);
+        if (mux.unplugged) {
+            return false;
+        }
+        if (seen == LatchSelect && !mux.latchBroken) {
+            const AxisTrack& az = state.axes[0];
+            const AxisTrack& el = state.axes[1];
+            const int azimuth = az.PositionAt(now);
+            const int elevation = el.PositionAt(now);
+            latch.latched = true;
+            latch.azimuth = static_cast<std::uint16_t>(azimuth);
+            latch.elevation = static_cast<std::uint16_t>(elevation);
+            latch.azimuthWord = az.OutputAt(azimuth);
+            latch.elevationWord = el.OutputAt(elevation);
+        } else if (seen == ReleaseSelect) {
+            latch.latched = false;
+        }
+        return true;
+    });
+    latch_.store(Pack(latch));
 }
 
 std::uint8_t SimulatedRig::ReadRegister(std::uint16_t address) const {
@@ -133,7 +240,7 @@ std::uint8_t SimulatedRig::ReadRegister(std::uint16_t address) const {
     case Base + 1:
         return StatusByte();
     case Base + 2:
-        return control_.load();
+        return ControlRegister();
     default:
         return 0xFF; // nothing answers: the bus floats high
     }
@@ -142,23 +249,10 @@ std::uint8_t SimulatedRig::ReadRegister(std::uint16_t address) const {
 void SimulatedRig::WriteRegister(std::uint16_t address, std::uint8_t value) {
     if (address == Base) {
         data_.store(value);
-        return;
+    } else if (address == Base + 2) {
+        WriteControl(value);
     }
-    if (address != Base + 2) {
-        return; // the status register is read-only; base + 3 is not decoded
-    }
-    if (value == 3) {
-        const int az = Azimuth();
-        const int el = Elevation();
-        latchedAz_.store(az);
-        latchedEl_.store(el);
-        latchedAzWord_.store(EncoderOutput(azCode_.load(), az, AzimuthLines));
-        latchedElWord_.store(EncoderOutput(elCode_.load(), el, ElevationLines));
-        latched_.store(true);
-    } else if (value == 5) {
-        latched_.store(false);
-    }
-    control_.store(value);
+    // The status register is read-only; base + 3 is not decoded.
 }
 
 std::uint16_t SimulatedRig::InWord(std::uint16_t address) {

@@ -1,14 +1,20 @@
 #pragma once
 
+#include "AxisTrack.h"
 #include "EncoderOutput.h"
 #include "IoPort.h"
+#include "MonotonicClock.h"
+#include "RigFaults.h"
+#include "RigLines.h"
+#include "SnapshotCell.h"
 
+#include <array>
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 
 // A rotator's two absolute encoders (azimuth 15 lines, elevation 10) behind the line
-// multiplexer, answering the parallel port's registers at port 1 (0x378..0x37A).
+// multiplexer, answering the parallel port's registers at port 1 (0x378..0x37A), with the
+// wiring faults a real rig can have.
 //
 // The multiplexer follows the control register: 2, 1, 0 put the azimuth groups "Az-LB",
 // "Az-MB", "Az-HB" on the status lines, 7 and 6 the elevation groups "El-LB" and "El-HB".
@@ -16,68 +22,102 @@
 // releases the latch; these and any other value select no lines (all lines high).
 // An encoder line is electrically low where its output bit is 1.
 //
-// Like the real port it is driven from two threads at once (the scan worker writes the
-// control register, the UI thread reads the status register), so its state is atomic.
-// Positions, codes and motion may be set from any thread.
+// This is the one interface through which the rig panel, the tests and any script steer the
+// rig. Everything may be set and read from any thread while the port is in use: the scan
+// worker writes the control register, the UI thread reads the status register about once a
+// millisecond. A setting made of several values (a position with the instant its motion starts
+// from, a sweep, a swapped pair, the whole fault table) is published as one immutable snapshot,
+// so no reader ever sees half of it. Motion runs on the clock given at construction.
 class SimulatedRig : public IoPort {
 public:
     static constexpr std::uint16_t Base = 0x378;
     static constexpr int AzimuthLines = 15;
     static constexpr int ElevationLines = 10;
     // With 360 steps per turn the program's default settings show plausible angles.
-    static constexpr int StepsPerTurn = 360;
+    static constexpr int DefaultStepsPerTurn = 360;
 
-    SimulatedRig();
+    // Stopped at 0 on both axes, 360 steps per turn, Gray code without excess, no faults.
+    explicit SimulatedRig(MonotonicClock clock = RealMonotonicClock);
+    ~SimulatedRig() override;
 
     std::uint16_t InWord(std::uint16_t address) override;
     void OutWord(std::uint16_t address, std::uint16_t word) override;
 
-    void SetAzimuth(int position);
-    void SetElevation(int position);
-    int Azimuth() const; // where the encoder stands now (follows the motion)
-    int Elevation() const;
+    // Each axis. Values out of range are held within it: steps per turn 1..32768 (azimuth) or
+    // 1..1024 (elevation), in BCD at most 8000 or 400; excess up to the lines' range; positions
+    // wrap around a turn. Changing the steps per turn keeps the position modulo the new value;
+    // switching to BCD cuts the steps per turn to what BCD can carry.
+    void SetStepsPerTurn(RigAxis axis, int steps);
+    void SetCode(RigAxis axis, EncoderCode code);
+    void SetExcess(RigAxis axis, int excess);
+    void SetPosition(RigAxis axis, int position);
+    // The new motion continues from where the axis stands.
+    void SetMotion(RigAxis axis, const AxisMotion& motion);
+    RigAxisSettings Settings(RigAxis axis) const;
+    int Position(RigAxis axis) const; // where the encoder stands now (follows the motion)
 
-    void SetAzimuthCode(EncoderCode code) { azCode_.store(code); }
-    void SetElevationCode(EncoderCode code) { elCode_.store(code); }
-    EncoderCode AzimuthCode() const { return azCode_.load(); }
-    EncoderCode ElevationCode() const { return elCode_.load(); }
-
-    // Azimuth turns steadily, elevation sweeps up and down between 0 and 90 steps; both start
-    // from where they stand. Stopping holds the positions reached.
+    // The default motion, from where the axes stand: azimuth turning at 6 steps per second
+    // (a turn a minute at 360 steps), elevation sweeping between 0 and 90 at 2 steps per second.
     void StartMotion();
+    // Both axes stop where they stand; their speeds and sweeps are kept for the next start.
     void StopMotion();
 
-    // The positions taken by the last latch (control value 3).
-    int LatchedAzimuth() const { return latchedAz_.load(); }
-    int LatchedElevation() const { return latchedEl_.load(); }
+    // Shorthands for the two axes.
+    void SetAzimuth(int position) { SetPosition(RigAxis::Azimuth, position); }
+    void SetElevation(int position) { SetPosition(RigAxis::Elevation, position); }
+    int Azimuth() const { return Position(RigAxis::Azimuth); }
+    int Elevation() const { return Position(RigAxis::Elevation); }
+    void SetAzimuthCode(EncoderCode code) { SetCode(RigAxis::Azimuth, code); }
+    void SetElevationCode(EncoderCode code) { SetCode(RigAxis::Elevation, code); }
+    EncoderCode AzimuthCode() const { return Settings(RigAxis::Azimuth).code; }
+    EncoderCode ElevationCode() const { return Settings(RigAxis::Elevation).code; }
+
+    // Faults. Lines are named by their indicator number (0..14, 50..59); see SetLineFaultIn
+    // for how swaps pair up. Returns false and changes nothing for an invalid line or partner.
+    bool SetLineFault(int indicator, LineFault fault);
+    void SetMultiplexerFaults(const MultiplexerFaults& faults);
+    // Line and multiplexer faults all at once.
+    void ClearFaults();
+    RigFaults Faults() const;
+    // Starts the random source of floating lines over from a seed (one draw per status read
+    // of a group with a floating line).
+    void SeedFloating(std::uint64_t seed);
+
+    // The positions taken by the last latch.
+    int LatchedAzimuth() const;
+    int LatchedElevation() const;
 
     // The byte the status register shows now.
     std::uint8_t StatusByte() const;
-    std::uint8_t ControlRegister() const { return control_.load(); }
+    std::uint8_t ControlRegister() const;
     std::uint8_t DataRegister() const { return data_.load(); }
 
 private:
-    using Clock = std::chrono::steady_clock;
+    struct State {
+        std::array<AxisTrack, 2> axes{AxisTrack(RigAxis::Azimuth, {}, {}),
+                                      AxisTrack(RigAxis::Elevation, {}, {})};
+        RigFaults faults;
+    };
+    // The control register and what the latch holds, packed into one atomic word.
+    struct Latch {
+        std::uint8_t control = 0;
+        bool latched = false;
+        std::uint16_t azimuthWord = 0, elevationWord = 0;
+        std::uint16_t azimuth = 0, elevation = 0;
+    };
+    static std::uint64_t Pack(const Latch& latch);
+    static Latch Unpack(std::uint64_t bits);
 
+    static State InitialState(AxisTrack::TimePoint now);
+    template <typename Change> void Update(Change change);
     std::uint8_t ReadRegister(std::uint16_t address) const;
     void WriteRegister(std::uint16_t address, std::uint8_t value);
-    double SecondsMoving() const;
-    int ElevationPhase() const;
-    void Rebase();
-    std::uint16_t SelectedLines() const; // the five lines of the selected group, bit 4 = pin 11
+    void WriteControl(std::uint8_t value);
+    std::uint64_t NextNoise() const;
 
+    MonotonicClock clock_;
+    SnapshotCell<State> state_;
+    std::atomic<std::uint64_t> latch_{0};
     std::atomic<std::uint8_t> data_{0};
-    std::atomic<std::uint8_t> control_{0};
-    std::atomic<int> az_{0};
-    std::atomic<int> el_{0};
-    std::atomic<int> elPhase_{0}; // where the elevation's up-and-down motion started
-    std::atomic<EncoderCode> azCode_{EncoderCode::Gray};
-    std::atomic<EncoderCode> elCode_{EncoderCode::Gray};
-    std::atomic<bool> moving_{false};
-    std::atomic<Clock::rep> motionStart_{0};
-    std::atomic<bool> latched_{false};
-    std::atomic<int> latchedAz_{0};
-    std::atomic<int> latchedEl_{0};
-    std::atomic<std::uint16_t> latchedAzWord_{0};
-    std::atomic<std::uint16_t> latchedElWord_{0};
+    mutable std::atomic<std::uint64_t> noise_{0};
 };

@@ -3,6 +3,7 @@
 #include "LptKomponente.h"
 #include "LptReset.h"
 #include "ScanCycle.h"
+#include "VirtualClock.h"
 
 #include <map>
 #include <string>
@@ -24,11 +25,16 @@ public:
 
 // A port component on some port, and a scan cycle run in virtual time on the test's thread:
 // each wait of the cycle is one idle poll, which is what the UI thread does during a real wait.
+// Given a virtual clock, each wait first moves it on by the wait's length, so a simulated rig
+// on that clock moves as it would during the real wait; the cycle's time stamp comes from it.
 class ScanHarness {
 public:
-    explicit ScanHarness(IoPort& port)
+    explicit ScanHarness(IoPort& port, VirtualClock* clock = nullptr)
         : lpt(nullptr, port, [](unsigned) {}),
-          context{lpt, values, modes, grayDecTab, [this](unsigned ms) { Wait(ms); }, sink} {
+          context{lpt, values, modes, grayDecTab, [this](unsigned ms) { Wait(ms); }, sink}, clock_(clock) {
+        if (clock_) {
+            context.clock = clock_->Clock();
+        }
         BuildGrayTables(grayCodes, grayDecTab);
         values.AzPuls = 360;
         values.ElPuls = 360;
@@ -48,8 +54,13 @@ public:
     TGrayTable grayDecTab{};
 
 private:
+    VirtualClock* clock_;
+
     void Wait(unsigned ms) {
         waits.push_back(ms);
+        if (clock_) {
+            clock_->AdvanceMs(ms);
+        }
         bool done = true;
         lpt.DoIdle(nullptr, done);
     }
