@@ -1,5 +1,6 @@
 #include "Program.h"
 
+#include "ExtraWindows.h"
 #include "Form1.h"
 #include "Version.h"
 
@@ -10,7 +11,7 @@ void SetApplicationIdentity() {
     QApplication::setApplicationVersion(QStringLiteral(TALVENIX_FILE_VERSION));
 }
 
-int RunProgram(const char* programPath, IoPort& io) {
+int RunProgram(const char* programPath, IoPort& io, const AddWindows& addWindows) {
     // The program takes no arguments: Qt sees only the program's own name.
     int argc = 1;
     char* argv[] = {const_cast<char*>(programPath), nullptr};
@@ -18,7 +19,16 @@ int RunProgram(const char* programPath, IoPort& io) {
     SetApplicationIdentity();
 
     TForm1 Form1(io);
+    ExtraWindows windows(Form1);
+    if (addWindows) {
+        addWindows(Form1, windows);
+    }
+    // The other windows first: the main window, shown last, is the active one, with the focus
+    // on Edit1, also on platforms that activate every window they show.
+    windows.ShowStartWindows();
     Form1.show();
     Form1.activateWindow();
+    // Only the main window keeps the program running, so closing it ends the loop whatever
+    // else is open.
     return QApplication::exec();
 }

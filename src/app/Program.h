@@ -1,12 +1,21 @@
 #pragma once
 
+#include <functional>
+
+class ExtraWindows;
 class IoPort;
+class TForm1;
 
 // Sets the application's title and version. The title is carried as the application name,
 // not the display name: on X11 an explicitly set display name is appended to every window's
 // caption.
 void SetApplicationIdentity();
 
-// Runs the program on the given port: application title, the main window, the event loop until
-// the window has closed. Returns the process's exit status. Call once, from main.
-int RunProgram(const char* programPath, IoPort& io);
+// Adds a program's windows besides the main window, once the main window exists and before it
+// is first shown.
+using AddWindows = std::function<void(TForm1& mainWindow, ExtraWindows& windows)>;
+
+// Runs the program on the given port: application title, the main window (and whatever
+// addWindows adds), the event loop until the main window has closed. Returns the process's exit
+// status. Call once, from main.
+int RunProgram(const char* programPath, IoPort& io, const AddWindows& addWindows = {});

@@ -1,0 +1,162 @@
+#include "FaultBox.h"
+
+#include "FaultChoices.h"
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace {
+
+// Wide enough for "stuck inactive" (counted in wide characters).
+constexpr int ChooserWidthInCharacters = 9;
+
+// Rows from the top: the group's highest line (pin 11) down to its lowest (pin 15), as the
+// scan cycle takes them.
+constexpr int GroupBitOfRow(int row) {
+    return 4 - row;
+}
+
+void MarkFaulty(QLabel* name, bool faulty) {
+    if (name->font().bold() == faulty) {
+        return;
+    }
+    if (faulty) {
+        QFont bold = name->font();
+        bold.setBold(true);
+        name->setFont(bold);
+        QPalette red = name->palette();
+        red.setColor(QPalette::WindowText, QColor(0xC0, 0x00, 0x00));
+        name->setPalette(red);
+    } else {
+        name->setFont(QFont());       // as the panel's
+        name->setPalette(QPalette()); // as the panel's
+    }
+}
+
+} // namespace
+
+FaultBox::FaultBox(SimulatedRig& rig, QWidget* parent) : QGroupBox(parent), rig_(rig) {
+    setObjectName(QStringLiteral("FaultBox"));
+    setTitle(QStringLiteral("Wiring faults"));
+
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(4);
+    for (std::size_t g = 0; g < MultiplexerGroups.size(); ++g) {
+        auto* header = new QLabel(QLatin1String(MultiplexerGroups[g].name), this);
+        header->setAlignment(Qt::AlignCenter);
+        grid->addWidget(header, 0, 1 + 2 * static_cast<int>(g), 1, 2);
+    }
+    for (int row = 0; row < 5; ++row) {
+        const int pin = GroupPins[static_cast<std::size_t>(GroupBitOfRow(row))];
+        grid->addWidget(new QLabel(QStringLiteral("pin %1").arg(pin), this), 1 + row, 0);
+    }
+    for (std::size_t i = 0; i < RigLines().size(); ++i) {
+        const RigLine& line = RigLines()[i];
+        const QString name = QLatin1String(line.name);
+        auto* label = new QLabel(name, this);
+        label->setObjectName(QStringLiteral("Line") + name);
+        label->setToolTip(QStringLiteral("%1: %2 bit %3, group %4, pin %5")
+                              .arg(name, line.axis == RigAxis::Azimuth
+                                             ? QStringLiteral("azimuth")
+                                             : QStringLiteral("elevation"))
+                              .arg(line.bit)
+                              .arg(QLatin1String(MultiplexerGroups[line.group].name))
+                              .arg(line.pin));
+        auto* chooser = new QComboBox(this);
+        chooser->setObjectName(QStringLiteral("Fault") + name);
+        const std::vector<LineFault> choices = LineFaultChoices(line.indicator);
+        for (const LineFault& fault : choices) {
+            chooser->addItem(LineFaultText(fault));
+            chooser->setItemData(chooser->count() - 1, LineFaultExplanation(fault),
+                                 Qt::ToolTipRole);
+        }
+        // Narrow in the grid, with a list wide enough to read.
+        chooser->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        chooser->setMinimumContentsLength(ChooserWidthInCharacters);
+        chooser->view()->setMinimumWidth(chooser->view()->sizeHintForColumn(0) + 24);
+        const int row = 1 + (4 - static_cast<int>(i % 5));
+        const int column = 1 + 2 * line.group;
+        grid->addWidget(label, row, column);
+        grid->addWidget(chooser, row, column + 1);
+        lineNames_[i] = label;
+        lineFaults_[i] = chooser;
+        connect(chooser, &QComboBox::activated, this, [this, indicator = line.indicator](int c) {
+            rig_.SetLineFault(indicator, LineFaultChoices(indicator)[static_cast<std::size_t>(c)]);
+            Refresh();
+        });
+    }
+
+    unplugged_ = new QCheckBox(QStringLiteral("Multiplexer unplugged"), this);
+    unplugged_->setObjectName(QStringLiteral("Unplugged"));
+    unplugged_->setToolTip(QStringLiteral("No group is routed: every encoder line reads high."));
+    selectLine_ = new QComboBox(this);
+    selectLine_->setObjectName(QStringLiteral("SelectLine"));
+    selectLine_->setToolTip(
+        QStringLiteral("A broken select line: the multiplexer sees that control bit at one "
+                       "level, and routes, latches and releases by what it sees."));
+    for (const MultiplexerFaults& choice : SelectLineChoices()) {
+        selectLine_->addItem(SelectLineText(choice));
+    }
+    latchBroken_ = new QCheckBox(QStringLiteral("Latch broken"), this);
+    latchBroken_->setObjectName(QStringLiteral("LatchBroken"));
+    latchBroken_->setToolTip(
+        QStringLiteral("Select value 3 latches nothing: each group shows the encoder as it "
+                       "stands when it is read."));
+    clearAll_ = new QPushButton(QStringLiteral("Clear all faults"), this);
+    clearAll_->setObjectName(QStringLiteral("ClearFaults"));
+
+    auto* multiplexer = new QHBoxLayout;
+    multiplexer->addWidget(unplugged_);
+    multiplexer->addWidget(selectLine_);
+    multiplexer->addWidget(latchBroken_);
+    multiplexer->addStretch();
+    multiplexer->addWidget(clearAll_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addLayout(multiplexer);
+
+    connect(unplugged_, &QCheckBox::toggled, this, [this] { SetMultiplexerFromControls(); });
+    connect(selectLine_, &QComboBox::activated, this, [this] { SetMultiplexerFromControls(); });
+    connect(latchBroken_, &QCheckBox::toggled, this, [this] { SetMultiplexerFromControls(); });
+    connect(clearAll_, &QPushButton::clicked, this, [this] {
+        rig_.ClearFaults();
+        Refresh();
+    });
+    Refresh();
+}
+
+void FaultBox::SetMultiplexerFromControls() {
+    MultiplexerFaults faults =
+        SelectLineChoices()[static_cast<std::size_t>(std::max(0, selectLine_->currentIndex()))];
+    faults.unplugged = unplugged_->isChecked();
+    faults.latchBroken = latchBroken_->isChecked();
+    rig_.SetMultiplexerFaults(faults);
+    Refresh();
+}
+
+void FaultBox::Refresh() {
+    const RigFaults faults = rig_.Faults();
+    for (std::size_t i = 0; i < RigLines().size(); ++i) {
+        const int indicator = RigLines()[i].indicator;
+        const LineFault& fault = faults.lines[i];
+        lineFaults_[i]->setCurrentIndex(ChoiceIndex(LineFaultChoices(indicator), fault));
+        lineFaults_[i]->setToolTip(LineFaultExplanation(fault));
+        MarkFaulty(lineNames_[i], fault.kind != LineFaultKind::None);
+    }
+    const MultiplexerFaults& m = faults.multiplexer;
+    const QSignalBlocker quietUnplugged(unplugged_);
+    const QSignalBlocker quietLatch(latchBroken_);
+    unplugged_->setChecked(m.unplugged);
+    latchBroken_->setChecked(m.latchBroken);
+    MultiplexerFaults select;
+    select.brokenSelectBit = m.brokenSelectBit;
+    select.brokenSelectLevel = m.brokenSelectLevel;
+    selectLine_->setCurrentIndex(ChoiceIndex(SelectLineChoices(), select));
+}

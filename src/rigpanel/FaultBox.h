@@ -1,0 +1,34 @@
+#pragma once
+
+#include "RigLines.h"
+#include "SimulatedRig.h"
+
+#include <QGroupBox>
+#include <array>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+// The rig's wiring faults: a chooser for each of the 25 encoder lines, laid out as the
+// multiplexer routes them (a column per line group, a row per status pin), the multiplexer's
+// own faults, and "Clear all faults". Lines with a fault are shown in bold red. Every control
+// writes straight to the rig; Refresh shows what the rig holds. UI thread.
+class FaultBox : public QGroupBox {
+public:
+    FaultBox(SimulatedRig& rig, QWidget* parent);
+
+    void Refresh();
+
+private:
+    void SetMultiplexerFromControls();
+
+    SimulatedRig& rig_;
+    std::array<QLabel*, RigLineCount> lineNames_{};
+    std::array<QComboBox*, RigLineCount> lineFaults_{};
+    QCheckBox* unplugged_;
+    QComboBox* selectLine_;
+    QCheckBox* latchBroken_;
+    QPushButton* clearAll_;
+};

@@ -1,0 +1,145 @@
+// The program's entry run the way main runs it. The entry makes the application object itself,
+// so this executable has a main of its own that makes none; a function registered to run once
+// an application object exists waits for the main window to be active, notes what is shown,
+// and closes the main window, which must end the program.
+
+#include "Form1.h"
+#include "LptReset.h"
+#include "Program.h"
+#include "QtPrinters.h"
+#include "RecordingPort.h"
+#include "SimulatedRigProgram.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+struct Seen {
+    bool checked = false;
+    QString applicationName;
+    QStringList windows; // the visible top-level windows' titles, sorted
+    QString activeWindow;
+    QString focus;
+    QStringList mainWindowEntries;
+    QRect mainFrame;
+    QRect panelFrame;
+};
+
+Seen seen;
+
+QWidget* TopLevel(const QString& objectName) {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == objectName) {
+            return w;
+        }
+    }
+    return nullptr;
+}
+
+void Note(QWidget& main) {
+    seen.checked = true;
+    seen.applicationName = QCoreApplication::applicationName();
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible()) {
+            seen.windows << w->windowTitle();
+        }
+    }
+    seen.windows.sort();
+    seen.activeWindow =
+        QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle() : QString();
+    seen.focus =
+        QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+    for (QAction* action : main.actions()) {
+        seen.mainWindowEntries << action->text() + " " + action->shortcut().toString();
+    }
+    seen.mainFrame = main.frameGeometry();
+    if (QWidget* panel = TopLevel(QStringLiteral("RigPanel"))) {
+        seen.panelFrame = panel->frameGeometry();
+    }
+}
+
+// Runs in the application object's constructor, before the entry shows any window.
+void AtApplicationStart() {
+    auto* poll = new QTimer(qApp);
+    auto* elapsed = new QElapsedTimer;
+    elapsed->start();
+    QObject::connect(poll, &QTimer::timeout, [poll, elapsed] {
+        QWidget* main = TopLevel(QStringLiteral("Form1"));
+        if (elapsed->elapsed() > 10000) {
+            QCoreApplication::exit(99); // the main window never became active
+        } else if (main && main->isActiveWindow()) {
+            poll->stop();
+            delete elapsed;
+            Note(*main);
+            main->close(); // with the panel, if any, still open
+            // Should the close not end the program, this fails the test instead of hanging it.
+            QTimer::singleShot(10000, qApp, [] { QCoreApplication::exit(98); });
+        }
+    });
+    poll->start(10);
+}
+Q_COREAPP_STARTUP_FUNCTION(AtApplicationStart)
+
+const QString MainCaption = QString::fromLatin1(TForm1::Caption);
+
+TEST(ProgramEntry, RealPortProgramShowsOnlyItsMainWindowAndEndsWhenItCloses) {
+    seen = {};
+    ResetLptUnit();
+    RecordingPort port;
+    port.SetStatus(0x7F);
+    EXPECT_EQ(RunProgram("talvenix-test", port), 0);
+    ASSERT_TRUE(seen.checked);
+    EXPECT_EQ(seen.applicationName, "Talvenix-P Test");
+    EXPECT_EQ(seen.windows, QStringList{MainCaption});
+    EXPECT_EQ(seen.activeWindow, MainCaption);
+    EXPECT_EQ(seen.focus, "Edit1");
+    EXPECT_TRUE(seen.mainWindowEntries.isEmpty());
+    const auto writes = port.Writes();
+    ASSERT_GE(writes.size(), 2u);
+    EXPECT_EQ(writes[writes.size() - 2], (RecordingPort::Write{0x378, 0x0000}));
+    EXPECT_EQ(writes[writes.size() - 1], (RecordingPort::Write{0x37A, 0x0000}));
+}
+
+TEST(ProgramEntry, SimulatedRigProgramShowsThePanelBesideAndEndsWhenTheMainWindowCloses) {
+    seen = {};
+    ResetLptUnit();
+    EXPECT_EQ(RunSimulatedRigProgram("talvenix-test-sim"), 0);
+    ASSERT_TRUE(seen.checked);
+    EXPECT_EQ(seen.applicationName, "Talvenix-P Test");
+    EXPECT_EQ(seen.windows, (QStringList{MainCaption, QStringLiteral("Simulated rig")}));
+    EXPECT_EQ(seen.activeWindow, MainCaption);
+    EXPECT_EQ(seen.focus, "Edit1");
+    EXPECT_EQ(seen.mainWindowEntries, QStringList{QString::fromUtf8("Simulated rig\u2026 F3")});
+    EXPECT_GT(seen.panelFrame.left(), seen.mainFrame.right());
+    EXPECT_EQ(seen.panelFrame.top(), seen.mainFrame.top());
+}
+
+} // namespace
+
+// No application object here: the entry under test makes its own. The offscreen screen is
+// given the size of a rig PC's, so that the panel fits beside the main window.
+int main(int argc, char** argv) {
+    std::filesystem::path screens;
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (platform.isEmpty() || platform == "offscreen") {
+        screens = std::filesystem::temp_directory_path() /
+                  ("talvenix-program-tests-" + std::to_string(getpid()) + ".json");
+        std::ofstream(screens) << R"({"screens": [{"name": "rig", "x": 0, "y": 0, )"
+                               << R"("width": 1920, "height": 1080, "logicalDpi": 96}]})";
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QByteArray(screens.c_str()));
+    }
+    ::testing::InitGoogleTest(&argc, argv);
+    const int result = RUN_ALL_TESTS();
+    if (!screens.empty()) {
+        std::filesystem::remove(screens);
+    }
+    return result;
+}

@@ -1,0 +1,182 @@
+// The "Simulated rig" window beside the main window, as the simulated-rig program puts them:
+// the main window keeps its layout, focus and behaviour, and its context menu and F3 open the
+// panel again.
+
+#include "EventLoopWait.h"
+#include "ExtraWindows.h"
+#include "Form1.h"
+#include "LptReset.h"
+#include "QtPrinters.h"
+#include "RigPanel.h"
+#include "SimulatedRigProgram.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+class RigPanelWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetLptUnit();
+        ResetRecord(EncValues);
+        SetModes(ModeFlags, false, false, false, false);
+        rig.SetAzimuth(100);
+        rig.SetElevation(45);
+        form = std::make_unique<TForm1>(
+            rig, TFormTiming{RealMilliSleep, [](unsigned) { RealMilliSleep(1); }});
+        windows = std::make_unique<ExtraWindows>(*form);
+        panel = &windows->Add(std::make_unique<RigPanel>(rig), QString::fromUtf8(RigPanelMenuText),
+                              QKeySequence(Qt::Key_F3), ExtraWindows::AtStart::ShownBeside);
+        windows->ShowStartWindows();
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+    void TearDown() override {
+        form->close();
+        windows.reset();
+        form.reset();
+    }
+
+    // The entries of the context menu a right click on the control opens.
+    static QStringList ContextMenuOf(QWidget* control) {
+        QStringList entries;
+        QTimer::singleShot(0, [&] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                for (QAction* action : menu->actions()) {
+                    entries << action->text();
+                }
+                menu->close();
+            }
+        });
+        const QPoint at = control->rect().center();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, control->mapToGlobal(at));
+        // The window's menu runs its own loop, in which the timer reads it; a field's menu is
+        // only popped up, and read once the events are processed.
+        QCoreApplication::sendEvent(control, &click);
+        QCoreApplication::processEvents();
+        return entries;
+    }
+
+    SimulatedRig rig;
+    std::unique_ptr<TForm1> form;
+    std::unique_ptr<ExtraWindows> windows;
+    QWidget* panel = nullptr;
+};
+
+TEST(PlaceBesideTest, RightOfTheMainWindowAndWithinTheScreen) {
+    const QRect mainFrame(402, 193, 438, 228);
+    const QSize panel(764, 436); // 780 x 476 with room for its frame
+    struct Row {
+        const char* screen;
+        QRect room;
+        QPoint at;
+    };
+    const Row rows[] = {
+        {"1920 x 1080", {0, 0, 1920, 1040}, {852, 193}},
+        {"1366 x 768", {0, 0, 1366, 738}, {586, 193}},
+        {"800 x 600", {0, 0, 800, 600}, {20, 124}},
+        {"too small", {0, 0, 640, 400}, {0, 0}},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(PlaceBeside(mainFrame, panel, row.room), row.at) << row.screen;
+    }
+}
+
+TEST_F(RigPanelWindow, ShownBesideWhileTheMainWindowKeepsFocusAndLayout) {
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->windowTitle(), "Simulated rig");
+    // The test screen is too narrow for it to go right of the main window: it stays on it.
+    EXPECT_TRUE(panel->screen()->availableGeometry().contains(panel->frameGeometry()));
+    EXPECT_TRUE(form->isActiveWindow());
+    EXPECT_FALSE(panel->isActiveWindow());
+    EXPECT_EQ(QApplication::focusWidget(), form->Edit1);
+    EXPECT_EQ(form->pos(), QPoint(402, 193));
+    EXPECT_EQ(form->size(), QSize(438, 228));
+    EXPECT_EQ(form->Edit1->geometry(), QRect(104, 80, 41, 21));
+    EXPECT_EQ(form->GroupBox3->geometry(), QRect(264, 128, 169, 41));
+    // The entry brings no control of its own.
+    for (QWidget* child : form->findChildren<QWidget*>()) {
+        EXPECT_FALSE(child->objectName().isEmpty() && child->isVisible())
+            << child->metaObject()->className();
+    }
+}
+
+TEST_F(RigPanelWindow, ContextMenuOnTheWindowButNotOnItsFields) {
+    const QString entry = QString::fromUtf8("Simulated rig\u2026");
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             form.get(), form->Label5, form->GroupBox2, form->L7, form->CheckBoxAzGray}) {
+        EXPECT_EQ(ContextMenuOf(control), QStringList{entry})
+            << control->objectName().toStdString();
+    }
+    const QStringList fieldMenu = ContextMenuOf(form->Edit1);
+    EXPECT_FALSE(fieldMenu.contains(entry));
+    EXPECT_FALSE(fieldMenu.filter(QStringLiteral("&Paste")).isEmpty())
+        << fieldMenu.join('|').toStdString();
+}
+
+TEST_F(RigPanelWindow, ClosedPanelComesBackWithF3OrTheMenu) {
+    panel->close();
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_TRUE(form->isVisible());
+
+    QTest::keyClick(form->Edit1, Qt::Key_F3);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(panel));
+
+    panel->close();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QTimer::singleShot(0, [] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            QTest::keyClick(menu, Qt::Key_Down);
+            QTest::keyClick(menu, Qt::Key_Return);
+        }
+    });
+    const QPoint at(20, 60); // on the divider line, between the angle row and the fields
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, form->mapToGlobal(at));
+    QCoreApplication::sendEvent(form.get(), &click);
+    EXPECT_TRUE(panel->isVisible());
+}
+
+// Going to the panel is not leaving a field: the field's setting is taken only when the focus
+// moves to another control of the main window.
+TEST_F(RigPanelWindow, GoingToThePanelDoesNotLeaveTheField) {
+    form->Edit1->selectAll();
+    QTest::keyClicks(form->Edit1, QStringLiteral("1024"));
+    QTest::keyClick(form->Edit1, Qt::Key_F3);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(panel));
+    EXPECT_EQ(EncValues.AzPuls, 360);
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    EXPECT_EQ(QApplication::focusWidget(), form->Edit1);
+    EXPECT_EQ(EncValues.AzPuls, 360);
+    QTest::keyClick(form->Edit1, Qt::Key_Tab);
+    EXPECT_EQ(EncValues.AzPuls, 1024);
+}
+
+// A fault chosen in the panel reaches the main window through the real port poll and worker:
+// L0 stuck active turns azimuth 100 (Gray 86, L0 high) into Gray 87, which decodes to 101.
+TEST_F(RigPanelWindow, AFaultChosenInThePanelShowsInTheMainWindow) {
+    ASSERT_TRUE(RunEventLoopUntil([&] { return form->LabelBinAz->text() == "AzBin=100"; }));
+    auto* chooser = panel->findChild<QComboBox*>("FaultL0");
+    ASSERT_NE(chooser, nullptr);
+    chooser->showPopup();
+    QAbstractItemView* list = chooser->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+    const QRect item = list->visualRect(list->model()->index(1, 0)); // "stuck active"
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
+    EXPECT_TRUE(RunEventLoopUntil([&] { return form->LabelBinAz->text() == "AzBin=101"; }));
+    EXPECT_EQ(form->L0->text(), "0");
+    EXPECT_EQ(form->Label3->text(), "101.0" + QString(QChar(0x00B0)));
+}
+
+} // namespace
