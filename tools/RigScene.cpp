@@ -1,0 +1,42 @@
+// talvenix-rig-scene: the simulated-rig program as talvenix-test-sim runs it, on a rig staged
+// for the README's picture: standing at azimuth 123 and elevation 45, with line L7 stuck
+// active. Once both windows are up it prints each one's rectangle on the screen ("WxH+X+Y", one
+// a line) for scripts/screenshot to cut out.
+
+#include "SimulatedRig.h"
+#include "SimulatedRigProgram.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+#include <cstdio>
+
+namespace {
+
+// Time for the scan to have shown a few cycles.
+constexpr int SettleMs = 2500;
+
+void PrintWindowRectangles() {
+    for (const QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible()) {
+            const QRect r = w->frameGeometry();
+            std::printf("%dx%d+%d+%d\n", r.width(), r.height(), r.x(), r.y());
+        }
+    }
+    std::fflush(stdout);
+}
+
+void AtApplicationStart() {
+    QTimer::singleShot(SettleMs, qApp, PrintWindowRectangles);
+}
+Q_COREAPP_STARTUP_FUNCTION(AtApplicationStart)
+
+} // namespace
+
+int main(int, char** argv) {
+    SimulatedRig rig;
+    rig.SetAzimuth(123);
+    rig.SetElevation(45);
+    rig.SetLineFault(7, {LineFaultKind::StuckActive, -1});
+    return RunSimulatedRigProgram(argv[0], rig);
+}
