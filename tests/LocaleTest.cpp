@@ -10,8 +10,11 @@
 #include "Form1.h"
 #include "LptReset.h"
 #include "QtPrinters.h"
+#include "RigPanel.h"
 #include "SimulatedRig.h"
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QTest>
 #include <clocale>
 #include <cstdlib>
@@ -62,6 +65,7 @@ std::vector<ShownNumber> MainWindow() {
     ResetLptUnit();
     ResetRecord(EncValues);
     SimulatedRig rig;
+    rig.SetStepsPerTurn(RigAxis::Azimuth, 32768); // an encoder that can stand at 1064
     rig.SetAzimuth(1064);
     rig.SetElevation(3);
     TForm1 form(rig, TFormTiming{RealMilliSleep, [](unsigned) { RealMilliSleep(5); }});
@@ -102,8 +106,40 @@ std::vector<ShownNumber> MainWindow() {
     return numbers;
 }
 
+// The rig window: azimuth of 20000 steps per turn standing at 12345, whose symmetric excess is
+// (32768 - 20000) / 2 = 6384; elevation of 1024 steps, stopped, with a sweep between 10 and
+// 1000 at 2.5 steps per second set for its next start.
+std::vector<ShownNumber> RigWindow() {
+    SimulatedRig rig;
+    rig.SetStepsPerTurn(RigAxis::Azimuth, 20000);
+    rig.SetAzimuth(12345);
+    rig.SetStepsPerTurn(RigAxis::Elevation, 1024);
+    rig.SetMotion(RigAxis::Elevation, {MotionKind::Stopped, 2.5, 10, 1000});
+    RigPanel panel(rig);
+    panel.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    std::vector<ShownNumber> numbers = {
+        {"AzStepsPerTurn", {}, "20000"},
+        {"AzPosition", {}, "12345"},
+        {"AzSymmetricExcess", {}, "Symmetric: 6384"},
+        {"ElSpeed", {}, "2.5 steps/s"},
+        {"ElSweepFrom", {}, "10"},
+        {"ElSweepTo", {}, "1000"},
+    };
+    for (ShownNumber& n : numbers) {
+        QWidget* w = panel.findChild<QWidget*>(QString::fromStdString(n.where));
+        if (auto* box = qobject_cast<QAbstractSpinBox*>(w)) {
+            n.shown = box->text();
+        } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+            n.shown = button->text();
+        }
+    }
+    return numbers;
+}
+
 const WindowRow Windows[] = {
     {"MainWindow", MainWindow},
+    {"RigWindow", RigWindow},
 };
 
 class NumbersUnderTheUsersLocale : public ::testing::Test {

@@ -140,8 +140,13 @@ TEST(ValueDisplayFromTheRig, EveryLabelAndIndicatorShowsItsOwnValue) {
         ResetLptUnit();
         ResetRecord(EncValues);
         SimulatedRig rig;
-        rig.SetAzimuthCode(row.azBcd ? EncoderCode::Bcd : EncoderCode::Gray);
-        rig.SetElevationCode(row.elBcd ? EncoderCode::Bcd : EncoderCode::Gray);
+        const EncoderCode azCode = row.azBcd ? EncoderCode::Bcd : EncoderCode::Gray;
+        const EncoderCode elCode = row.elBcd ? EncoderCode::Bcd : EncoderCode::Gray;
+        rig.SetAzimuthCode(azCode);
+        rig.SetElevationCode(elCode);
+        // Encoders with as many steps as their code can carry, so every line can be used.
+        rig.SetStepsPerTurn(RigAxis::Azimuth, MaxStepsPerTurn(RigAxis::Azimuth, azCode));
+        rig.SetStepsPerTurn(RigAxis::Elevation, MaxStepsPerTurn(RigAxis::Elevation, elCode));
         rig.SetAzimuth(row.az);
         rig.SetElevation(row.el);
         // Waits of 5 ms leave the UI thread's poll time to take each group's lines into the pin
