@@ -1,0 +1,159 @@
+#include "Hypotheses.h"
+
+#include <algorithm>
+
+namespace {
+
+std::unique_ptr<CodeTable> OtherCodeTable(const CodeTable* table) {
+    if (!table) {
+        return nullptr;
+    }
+    AxisSetup other = table->Setup();
+    other.code = other.code == LineCode::Gray ? LineCode::Bcd : LineCode::Gray;
+    other.excess = 0; // not known for the other code
+    return std::make_unique<CodeTable>(other);
+}
+
+std::uint16_t Exchange(std::uint16_t word, int a, int b) {
+    const unsigned bitA = (word >> a) & 1u;
+    const unsigned bitB = (word >> b) & 1u;
+    if (bitA == bitB) {
+        return word;
+    }
+    return static_cast<std::uint16_t>(word ^ ((1u << a) | (1u << b)));
+}
+
+} // namespace
+
+HypothesisTests::HypothesisTests(const CodeTable* azimuthTable, const CodeTable* elevationTable,
+                                 int jumpDivisor)
+    : az_(azimuthTable), el_(elevationTable), divisor_(jumpDivisor),
+      otherAz_(OtherCodeTable(azimuthTable)), otherEl_(OtherCodeTable(elevationTable)) {
+    if (otherAz_) {
+        otherAzPath_.emplace(divisor_);
+    }
+    if (otherEl_) {
+        otherElPath_.emplace(divisor_);
+    }
+    for (const bool elevation : {false, true}) {
+        const CodeTable* t = Table(elevation);
+        if (!t) {
+            continue;
+        }
+        for (int bit = 0; bit < t->Lines(); ++bit) {
+            if (t->Used(bit)) {
+                (elevation ? freedEl_ : freedAz_).emplace_back(bit, divisor_);
+                (elevation ? freedElBits_ : freedAzBits_).push_back(bit);
+            }
+        }
+        for (int a = 0; a < t->Lines(); ++a) {
+            for (int b = a + 1; b < t->Lines(); ++b) {
+                if (t->Used(a) || t->Used(b)) {
+                    swaps_.push_back(Reading{{Hypothesis::Kind::Swap, elevation, a, b},
+                                             Trajectory(divisor_),
+                                             Trajectory(divisor_)});
+                }
+            }
+        }
+    }
+    if (az_ || el_) {
+        const int azLines = az_ ? az_->Lines() : 15;
+        const int elLines = el_ ? el_->Lines() : 10;
+        for (int a = 0; a < azLines; ++a) {
+            for (int b = 0; b < elLines; ++b) {
+                const bool used = (az_ && az_->Used(a)) || (el_ && el_->Used(b));
+                if (used) {
+                    swaps_.push_back(Reading{{Hypothesis::Kind::CrossSwap, false, a, b},
+                                             Trajectory(divisor_),
+                                             Trajectory(divisor_)});
+                }
+            }
+        }
+    }
+}
+
+void HypothesisTests::Feed(std::uint16_t azWord, std::uint16_t elWord) {
+    if (otherAzPath_) {
+        otherAzPath_->Feed(*otherAz_, otherAz_->Decode(azWord));
+    }
+    if (otherElPath_) {
+        otherElPath_->Feed(*otherEl_, otherEl_->Decode(elWord));
+    }
+    for (FreedLinePath& f : freedAz_) {
+        f.Feed(*az_, azWord);
+    }
+    for (FreedLinePath& f : freedEl_) {
+        f.Feed(*el_, elWord);
+    }
+    for (Reading& r : swaps_) {
+        std::uint16_t az = azWord;
+        std::uint16_t el = elWord;
+        if (r.h.kind == Hypothesis::Kind::Swap) {
+            (r.h.elevation ? el : az) = Exchange(r.h.elevation ? el : az, r.h.a, r.h.b);
+        } else {
+            const unsigned azBit = (azWord >> r.h.a) & 1u;
+            const unsigned elBit = (elWord >> r.h.b) & 1u;
+            az = static_cast<std::uint16_t>((azWord & ~(1u << r.h.a)) | (elBit << r.h.a));
+            el = static_cast<std::uint16_t>((elWord & ~(1u << r.h.b)) | (azBit << r.h.b));
+        }
+        const bool touchesAz = r.h.kind == Hypothesis::Kind::CrossSwap || !r.h.elevation;
+        const bool touchesEl = r.h.kind == Hypothesis::Kind::CrossSwap || r.h.elevation;
+        if (touchesAz && az_) {
+            r.az.Feed(*az_, az_->Decode(az));
+        }
+        if (touchesEl && el_) {
+            r.el.Feed(*el_, el_->Decode(el));
+        }
+    }
+}
+
+Explanation HypothesisTests::Explain(bool elevation, const TrajectoryCounts& azimuth,
+                                     const TrajectoryCounts& elevationCounts) const {
+    Explanation result;
+    const CodeTable* table = Table(elevation);
+    const TrajectoryCounts& identity = elevation ? elevationCounts : azimuth;
+    const TrajectoryCounts& otherIdentity = elevation ? azimuth : elevationCounts;
+    if (!table || identity.jumps + identity.invalidCycles == 0) {
+        return result;
+    }
+    result.kind = Explanation::Kind::Open;
+    const std::optional<Trajectory>& other = elevation ? otherElPath_ : otherAzPath_;
+    if (identity.Bad() >= MinimumEvidence && other && other->Counts().cycles > 0 &&
+        other->Counts().BadIgnoringRange() == 0) {
+        result.kind = Explanation::Kind::WrongCode;
+        return result;
+    }
+
+    const auto& freed = elevation ? freedEl_ : freedAz_;
+    const auto& bits = elevation ? freedElBits_ : freedAzBits_;
+    for (std::size_t i = 0; i < freed.size(); ++i) {
+        if (freed[i].Bad() == 0) {
+            result.candidates.push_back(
+                {{Hypothesis::Kind::FreedLine, elevation, bits[i], 0}, freed[i].Reversals()});
+        }
+    }
+    const CodeTable* otherAxis = Table(!elevation);
+    for (const Reading& r : swaps_) {
+        const bool cross = r.h.kind == Hypothesis::Kind::CrossSwap;
+        if (!cross && r.h.elevation != elevation) {
+            continue;
+        }
+        const TrajectoryCounts& mine = elevation ? r.el.Counts() : r.az.Counts();
+        if (mine.Bad() != 0) {
+            continue;
+        }
+        int unevenness = mine.reversals;
+        if (cross && otherAxis) {
+            const TrajectoryCounts& theirs = elevation ? r.az.Counts() : r.el.Counts();
+            if (theirs.Bad() > otherIdentity.Bad()) {
+                continue; // it would spoil the other axis
+            }
+            unevenness += std::max(0, theirs.reversals - otherIdentity.reversals);
+        }
+        result.candidates.push_back({r.h, unevenness});
+    }
+    std::stable_sort(
+        result.candidates.begin(), result.candidates.end(),
+        [](const Candidate& x, const Candidate& y) { return x.unevenness < y.unevenness; });
+    return result;
+}

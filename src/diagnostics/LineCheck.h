@@ -1,0 +1,100 @@
+#pragma once
+
+#include "CodeTable.h"
+#include "CycleRecord.h"
+#include "Hypotheses.h"
+#include "LineCheckReport.h"
+#include "LineRules.h"
+#include "Trajectory.h"
+
+#include <array>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// A point of the position trace.
+struct TracePoint {
+    double seconds = 0;        // before the newest cycle of the record (0 or less)
+    std::int32_t position = 0; // in steps, the excess taken off
+    bool jump = false;         // a jump from the point before
+};
+
+// The line check: keeps the record of the cycles the window shows and says, line by line and
+// axis by axis, what they reveal about the encoders, the wiring and the chosen code. It sees
+// only each line's level once per cycle, so every verdict rests on how the lines behave against
+// each other, never on where the axis "really" stands.
+//
+// Runs on the UI thread. Add only appends to the record; the checking itself runs in Update
+// (and Report), so a check nobody looks at costs nothing beyond its record.
+class LineCheck {
+public:
+    static constexpr int DefaultJumpDivisor = 32; // a jump: more than 1/32 of a turn per cycle
+
+    LineCheck();
+    ~LineCheck();
+
+    void Add(const TShownValues& cycle);
+    void Update();
+    // Starts the check afresh from the next cycle; the record itself stays.
+    void Reset();
+
+    // A jump is a change of more than 1/divisor of a turn between consecutive cycles.
+    void SetJumpDivisor(int divisor);
+    int JumpDivisor() const { return divisor_; }
+
+    const CycleRecord& Record() const { return record_; }
+    LineCheckReport Report();
+    // Both positions over the last span of the record, oldest first; an axis without a code
+    // gives no points.
+    std::vector<TracePoint> Trace(bool elevation, std::chrono::seconds span) const;
+
+private:
+    struct Counter {
+        bool known = false;
+        bool active = false;
+        int changes = 0;
+        bool changed = false;
+        std::chrono::steady_clock::time_point lastChange;
+    };
+    // Everything that holds only while both axes keep their setup.
+    struct Segment {
+        std::uint64_t start = 0;
+        std::array<AxisSetup, 2> setup;
+        std::array<std::unique_ptr<CodeTable>, 2> tables;
+        std::array<std::unique_ptr<LineRules>, 2> rules;
+        std::array<std::optional<Trajectory>, 2> paths;
+        std::unique_ptr<HypothesisTests> tests;
+        std::optional<Hypothesis> correction; // a swap found, undone for the line rules
+        std::array<std::unique_ptr<LineRules>, 2> correctedRules;
+        std::uint64_t fed = 0; // the next serial this segment takes
+    };
+
+    // What a rough axis is put down to.
+    struct Resolution {
+        enum class Kind { Smooth, TooFast, WrongCode, Found, Ambiguous, Unexplained };
+        Kind kind = Kind::Smooth;
+        std::vector<Hypothesis> causes; // Found: one; Ambiguous: the candidates
+    };
+    std::array<Resolution, 2> Resolve() const;
+    std::vector<Hypothesis> CoveringMisses(const std::vector<Hypothesis>& causes,
+                                           bool elevation) const;
+
+    void Take(const CycleEntry& e);
+    void StartSegment(const CycleEntry& e);
+    void FeedSegment(const CycleEntry& e);
+    void StartTests();
+    void ApplyCorrection(const std::optional<Hypothesis>& correction);
+    void Rebuild();
+    std::pair<std::uint16_t, std::uint16_t> Corrected(const CycleEntry& e) const;
+
+    CycleRecord record_;
+    std::uint64_t resetSerial_ = 0;
+    std::uint64_t nextSerial_ = 0;
+    int divisor_ = DefaultJumpDivisor;
+    std::array<Counter, EncoderLineCount> counters_{};
+    int cycles_ = 0;
+    bool anyActive_ = false;
+    std::chrono::steady_clock::time_point lastTime_;
+    std::unique_ptr<Segment> segment_;
+};

@@ -1,0 +1,27 @@
+#include "LineCheckReport.h"
+
+bool IsFault(LineVerdict v) {
+    switch (v) {
+    case LineVerdict::StuckActive:
+    case LineVerdict::StuckInactive:
+    case LineVerdict::Floating:
+    case LineVerdict::Erratic:
+    case LineVerdict::Swapped:
+    case LineVerdict::Irregular:
+    case LineVerdict::Suspect:
+        return true;
+    default:
+        return false;
+    }
+}
+
+const char* CodeName(LineCode code) {
+    switch (code) {
+    case LineCode::Gray:
+        return "Gray";
+    case LineCode::Bcd:
+        return "BCD";
+    default:
+        return "none";
+    }
+}

@@ -1,0 +1,147 @@
+#include "LineRules.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdlib>
+
+LineRules::LineRules(const CodeTable& table)
+    : table_(table), lines_(static_cast<std::size_t>(table.Lines())),
+      tracks_(static_cast<std::size_t>(table.Lines())) {}
+
+void LineRules::PassageTrack::StartWindow(std::int32_t step, bool lineChanged) {
+    changed = lineChanged;
+    up = step > 0;
+    down = step < 0;
+    smallestStep = largestStep = std::abs(step);
+}
+
+void LineRules::PassageTrack::AddStep(std::int32_t step, bool lineChanged) {
+    changed = changed || lineChanged;
+    up = up || step > 0;
+    down = down || step < 0;
+    smallestStep = std::min(smallestStep, std::abs(step));
+    largestStep = std::max(largestStep, std::abs(step));
+}
+
+// A motion that keeps its direction and whose steps differ by at most one: how a steady turn
+// at any speed reads, cycle by cycle.
+bool LineRules::PassageTrack::Even() const {
+    return !(up && down) && largestStep - smallestStep <= 1;
+}
+
+void LineRules::Feed(std::uint16_t word) {
+    const DecodedWord d = table_.Decode(word);
+    const bool first = cycles_ == 0;
+    const std::uint16_t changedBits = first ? 0 : static_cast<std::uint16_t>(word ^ lastWord_);
+    const std::int32_t step = first ? 0 : table_.ShortWay(lastPosition_, d.position);
+    changedMask_ = static_cast<std::uint16_t>(changedMask_ | changedBits);
+
+    const int n = table_.Lines();
+    for (int bit = 0; bit < n; ++bit) {
+        LineEvidence& e = lines_[static_cast<std::size_t>(bit)];
+        const bool lineChanged = (changedBits >> bit) & 1u;
+        e.active = (word >> bit) & 1u;
+        e.activeCycles += e.active ? 1 : 0;
+        const int neighbour = bit > 0 ? bit - 1 : bit + 1;
+        if (lineChanged) {
+            ++e.changes;
+            e.missedSinceChange = 0;
+            e.neighbourChanges = 0;
+        } else if (neighbour < n && ((changedBits >> neighbour) & 1u)) {
+            ++e.neighbourChanges;
+            e.longestStill = std::max(e.longestStill, e.neighbourChanges);
+        }
+        if (first) {
+            tracks_[static_cast<std::size_t>(bit)] = PassageTrack{};
+            tracks_[static_cast<std::size_t>(bit)].arc = table_.ArcOf(bit, word);
+            tracks_[static_cast<std::size_t>(bit)].run = 1;
+        } else {
+            TrackPassage(bit, word, step, lineChanged);
+        }
+    }
+    recent_[static_cast<std::size_t>(cycles_ % FloatingWindow)] = word;
+    ++cycles_;
+    lastWord_ = word;
+    lastPosition_ = d.position;
+    CountFloating();
+}
+
+void LineRules::TrackPassage(int bit, std::uint16_t word, std::int32_t step, bool lineChanged) {
+    const LineArcs& arcs = table_.Arcs(bit);
+    PassageTrack& t = tracks_[static_cast<std::size_t>(bit)];
+    LineEvidence& e = lines_[static_cast<std::size_t>(bit)];
+    if (!arcs.Passable()) {
+        return;
+    }
+    const int arc = table_.ArcOf(bit, word);
+    if (arc < 0 || t.arc < 0) {
+        // Outside the words of a healthy turn: where the motion came from is unknown.
+        t = PassageTrack{};
+        t.arc = arc;
+        t.run = arc < 0 ? 0 : 1;
+        t.StartWindow(step, lineChanged);
+        return;
+    }
+    if (arc == t.arc) {
+        ++t.run;
+        t.AddStep(step, lineChanged);
+        return;
+    }
+    t.AddStep(step, lineChanged);
+    const int count = static_cast<int>(arcs.arcs.size());
+    const int below = (t.arc + count - 1) % count;
+    const int above = (t.arc + 1) % count;
+    const bool through = t.previousArc >= 0 && t.previousArc != arc &&
+                         (t.previousArc == below || t.previousArc == above) &&
+                         (arc == below || arc == above);
+    if (through && arcs.arcs[static_cast<std::size_t>(t.arc)].changesInside % 2 == 1) {
+        ++e.rawPassages;
+        if (t.run >= 2) {
+            ++e.judged;
+            if (t.changed) {
+                ++e.seen;
+            } else if (t.Even()) {
+                ++e.aliased;
+            } else {
+                ++e.missed;
+                ++e.missedSinceChange;
+            }
+        }
+    }
+    const bool fromNeighbour = arc == below || arc == above;
+    t.previousArc = fromNeighbour ? t.arc : -1;
+    t.arc = arc;
+    t.run = 1;
+    t.StartWindow(step, lineChanged);
+}
+
+// A level that goes to and fro while nothing above it moves: the line floats, or the encoder
+// stands on the edge between two steps. A sweep turning round crosses an edge once each way,
+// so it gives at most two changes.
+void LineRules::CountFloating() {
+    if (cycles_ < FloatingWindow) {
+        return;
+    }
+    std::array<std::uint16_t, FloatingWindow - 1> transitions{};
+    for (int i = 1; i < FloatingWindow; ++i) {
+        const auto a = recent_[static_cast<std::size_t>((cycles_ - i) % FloatingWindow)];
+        const auto b = recent_[static_cast<std::size_t>((cycles_ - i - 1) % FloatingWindow)];
+        transitions[static_cast<std::size_t>(i - 1)] = static_cast<std::uint16_t>(a ^ b);
+    }
+    std::uint16_t any = 0;
+    for (const auto t : transitions) {
+        any = static_cast<std::uint16_t>(any | t);
+    }
+    for (int bit = 0; bit < table_.Lines(); ++bit) {
+        if (((any >> bit) & 1u) == 0 || (any >> (bit + 1)) != 0) {
+            continue;
+        }
+        int changes = 0;
+        for (const auto t : transitions) {
+            changes += (t >> bit) & 1u;
+        }
+        if (changes >= FloatingChanges) {
+            ++lines_[static_cast<std::size_t>(bit)].floatingWindows;
+        }
+    }
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "CodeTable.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+// What the cycles so far say about one line, measured against the lines above and below it.
+//
+// A passage is the motion going right through an arc of the lines above (entering from one
+// neighbouring arc, leaving into the other) inside which the line itself changes an odd number
+// of times, so its level differs at the arc's two ends. A healthy line then changes between the
+// cycle before the arc and the cycle after it. It can be sampled without a change only when the
+// motion skips a whole stretch of one level in one cycle; with at least two cycles inside the
+// arc that needs a motion that runs unevenly (a step one cycle, a standstill or a bigger step
+// the next). When the reading over the passage runs even, a missing change is put down to the
+// sampling, never to the line.
+struct LineEvidence {
+    bool active = false; // level in the last cycle (active: electrically low)
+    int activeCycles = 0;
+    int changes = 0;
+    int rawPassages = 0; // passages of any length
+    int judged = 0;      // passages with at least two cycles inside the arc
+    int seen = 0;        // judged passages over which the line changed
+    int aliased = 0;     // judged, no change, and the reading ran even
+    int missed = 0;      // judged, no change, and the reading did not run even
+    int missedSinceChange = 0;
+    int neighbourChanges = 0; // changes of the line below (line 0: above) since this one changed
+    int longestStill = 0;     // the most neighbourChanges ever reached
+    int floatingWindows = 0;  // cycles ending ten in which it changed 3+ times, nothing above did
+};
+
+// The evidence for every line of one axis, fed one axis word per cycle, in order.
+class LineRules {
+public:
+    static constexpr int FloatingWindow = 10; // cycles
+    static constexpr int FloatingChanges = 3;
+
+    explicit LineRules(const CodeTable& table);
+
+    void Feed(std::uint16_t word);
+
+    const LineEvidence& Line(int bit) const { return lines_[static_cast<std::size_t>(bit)]; }
+    int Cycles() const { return cycles_; }
+    // Bits that changed at least once.
+    std::uint16_t ChangedMask() const { return changedMask_; }
+
+private:
+    struct PassageTrack {
+        int arc = -1;
+        int previousArc = -1; // arc the motion came from, when it came from a neighbour
+        int run = 0;          // cycles inside `arc`
+        bool changed = false; // the line changed since the cycle before the arc
+        bool up = false, down = false;
+        std::int32_t smallestStep = 0, largestStep = 0; // magnitudes
+        void StartWindow(std::int32_t step, bool lineChanged);
+        void AddStep(std::int32_t step, bool lineChanged);
+        bool Even() const;
+    };
+
+    void TrackPassage(int bit, std::uint16_t word, std::int32_t step, bool lineChanged);
+    void CountFloating();
+
+    const CodeTable& table_;
+    std::vector<LineEvidence> lines_;
+    std::vector<PassageTrack> tracks_;
+    std::array<std::uint16_t, FloatingWindow> recent_{};
+    int cycles_ = 0;
+    std::uint16_t lastWord_ = 0;
+    std::int32_t lastPosition_ = 0;
+    std::uint16_t changedMask_ = 0;
+};
