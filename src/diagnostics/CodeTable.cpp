@@ -2,6 +2,7 @@
 
 #include "EncoderLines.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -29,6 +30,17 @@ int Wrap(long long value, int modulus) {
 }
 
 } // namespace
+
+const char* CodeName(LineCode code) {
+    switch (code) {
+    case LineCode::Gray:
+        return "Gray";
+    case LineCode::Bcd:
+        return "BCD";
+    default:
+        return "none";
+    }
+}
 
 std::uint16_t GrayToBinary(std::uint16_t gray) {
     unsigned b = gray;
@@ -163,6 +175,19 @@ int CodeTable::ArcOf(int bit, std::uint16_t word) const {
         return -1;
     }
     return a.arcOfUpper[u] >= 0 ? a.arcOfUpper[u] : -1;
+}
+
+bool CodeTable::ChangesWithin(int bit, int from, int to) const {
+    const int first = std::max(from, 0);
+    const int last = std::min(to, modulus_ - 1);
+    for (int p = first + 1; p <= last; ++p) {
+        if (((words_[static_cast<std::size_t>(p)] ^ words_[static_cast<std::size_t>(p - 1)]) >>
+             bit) &
+            1u) {
+            return true;
+        }
+    }
+    return false;
 }
 
 int CodeTable::NearestEdge(int bit, int from) const {

@@ -8,6 +8,8 @@
 // The code an axis is decoded in, from its "Gray" and "Bin" boxes.
 enum class LineCode : std::uint8_t { None, Gray, Bcd };
 
+const char* CodeName(LineCode code); // "Gray", "BCD", "none"
+
 // What the decoding of one axis rests on in a cycle. An axis with another setup is, for the
 // check, another experiment: its evidence starts again.
 struct AxisSetup {
@@ -74,6 +76,8 @@ public:
     // The arc of a word's lines above `bit`, or -1 when that value is not one of a healthy turn
     // (or is so more than once).
     int ArcOf(int bit, std::uint16_t word) const;
+    // Whether the line changes between two neighbouring positions of from..to (within the turn).
+    bool ChangesWithin(int bit, int from, int to) const;
     // The position nearest to `from` (either way round) at which the line changes, or -1 when it
     // never changes in a turn.
     int NearestEdge(int bit, int from) const;

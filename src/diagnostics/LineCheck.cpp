@@ -517,6 +517,12 @@ LineCheckReport LineCheck::Report() {
             }
             const LineEvidence& e = rules.Line(bit);
             LineVerdict v = VerdictFromEvidence(e, bit);
+            // Positions seen on both sides of one of its edges, and it never changed: the
+            // motion was too quick for it (or it is stuck, which only a slower turn can show).
+            if (v == LineVerdict::NotYetExercised && path.cycles > 0 &&
+                table->ChangesWithin(bit, path.lowest, path.highest)) {
+                v = LineVerdict::CannotTell;
+            }
             int faultyAbove = -1;
             for (int above = bit + 1; above < lines; ++above) {
                 if (IsFault(j.verdicts[static_cast<std::size_t>(above)])) {

@@ -14,14 +14,3 @@ bool IsFault(LineVerdict v) {
         return false;
     }
 }
-
-const char* CodeName(LineCode code) {
-    switch (code) {
-    case LineCode::Gray:
-        return "Gray";
-    case LineCode::Bcd:
-        return "BCD";
-    default:
-        return "none";
-    }
-}

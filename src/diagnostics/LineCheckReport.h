@@ -58,5 +58,3 @@ struct LineCheckReport {
     std::array<AxisReport, 2> axes;
     std::string summary; // the verdict line at the top, in plain words
 };
-
-const char* CodeName(LineCode code); // "Gray", "BCD", "none"

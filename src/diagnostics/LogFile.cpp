@@ -1,0 +1,76 @@
+#include "LogFile.h"
+
+#include "CodeTable.h"
+
+#include <QSaveFile>
+#include <charconv>
+
+namespace {
+
+void Append(std::string& s, long long value) {
+    char buf[24];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+    s.append(buf, end);
+}
+
+std::string Trimmed(const std::array<char, 6>& text) {
+    std::string s(text.data());
+    const auto first = s.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : s.substr(first);
+}
+
+} // namespace
+
+std::string CsvOf(const CycleRecord& record) {
+    std::string csv = "seconds,AzLB,AzMB,AzHB,ElLB,ElHB,AzCode,ElCode,AzGray,ElGray,AzBin,ElBin,"
+                      "AzAngle,ElAngle\n";
+    if (record.Empty()) {
+        return csv;
+    }
+    const auto start = record[0].time;
+    for (std::size_t i = 0; i < record.Size(); ++i) {
+        const CycleEntry& e = record[i];
+        const long long ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(e.time - start).count();
+        Append(csv, ms / 1000);
+        csv += '.';
+        const long long fraction = ms % 1000;
+        csv += static_cast<char>('0' + fraction / 100);
+        csv += static_cast<char>('0' + fraction / 10 % 10);
+        csv += static_cast<char>('0' + fraction % 10);
+        for (const long long v : {e.AzLB, e.AzMB, e.AzHB, e.ElLB, e.ElHB}) {
+            csv += ',';
+            Append(csv, v);
+        }
+        for (const bool elevation : {false, true}) {
+            csv += ',';
+            csv += CodeName(AxisSetupOf(elevation, e.Modes, e.Settings).code);
+        }
+        for (const long long v : {e.AzGray, e.ElGray, e.AzBin, e.ElBin}) {
+            csv += ',';
+            Append(csv, v);
+        }
+        csv += ',' + Trimmed(e.AzDegStr) + ',' + Trimmed(e.ElDegStr) + '\n';
+    }
+    return csv;
+}
+
+bool SaveCsv(const CycleRecord& record, const QString& path, QString& error) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        error = file.errorString();
+        return false;
+    }
+    const std::string csv = CsvOf(record);
+    if (file.write(csv.data(), static_cast<qint64>(csv.size())) !=
+        static_cast<qint64>(csv.size())) {
+        error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        error = file.errorString();
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,225 @@
+// The line check's edges: the wrap of a turn, 0 pulses, a reset in the middle of a turn, an
+// axis with no code ticked, a change of settings, the jump threshold, the record's bound and
+// the log it writes.
+
+#include "LineCheck.h"
+
+#include "LogFile.h"
+#include "SyntheticCycles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace synthetic;
+
+LineCheckReport Feed(LineCheck& check, Rig& rig, int cycles) {
+    for (int i = 0; i < cycles; ++i) {
+        check.Add(rig.Next());
+    }
+    return check.Report();
+}
+
+const LineReport& Line(const LineCheckReport& r, bool elevation, int bit) {
+    return r.lines[static_cast<std::size_t>(IndexOfLine(elevation, bit))];
+}
+
+bool AnyFault(const LineCheckReport& r) {
+    for (const LineReport& l : r.lines) {
+        if (IsFault(l.verdict)) {
+            return true;
+        }
+    }
+    return r.axes[0].fault || r.axes[1].fault;
+}
+
+TEST(LineCheckTest, TheWrapOfATurnIsNoJump) {
+    struct Case {
+        const char* name;
+        int encoderExcess, windowExcess;
+        std::uint16_t pulses;
+        std::vector<int> positions;
+        int jumps;
+    };
+    const Case cases[] = {
+        {"plain Gray 357..2 (several lines change at the wrap)",
+         0,
+         0,
+         360,
+         {357, 358, 359, 0, 1, 2},
+         0},
+        {"excess Gray 357..2", 76, 76, 360, {357, 358, 359, 0, 1, 2}, 0},
+        {"backwards through the wrap", 0, 0, 360, {2, 1, 0, 359, 358}, 0},
+        {"11 steps across the wrap", 0, 0, 360, {355, 6}, 0},
+        {"12 steps across the wrap", 0, 0, 360, {355, 7}, 1},
+        {"0 pulses: modulo 2^15", 0, 0, 0, {32766, 32767, 0, 1}, 0},
+        {"0 pulses: 1024 steps is no jump, 1025 is", 0, 0, 0, {0, 1024, 3073}, 1},
+    };
+    for (const Case& c : cases) {
+        Rig rig;
+        rig.az = {Code::Gray, c.encoderExcess, Positions(c.positions)};
+        rig.el.motion = Standing(10);
+        rig.window.azPulses = c.pulses;
+        rig.window.azExcess = static_cast<std::uint16_t>(c.windowExcess);
+        LineCheck check;
+        const LineCheckReport r = Feed(check, rig, static_cast<int>(c.positions.size()));
+        EXPECT_EQ(r.axes[0].jumps, c.jumps) << c.name;
+    }
+}
+
+TEST(LineCheckTest, AResetInTheMiddleOfATurnStartsAfreshWithoutAFalseVerdict) {
+    Rig rig;
+    // A third of a turn from 0, then (after the reset) from 300 on: standing one cycle, turning.
+    rig.az.motion =
+        Then(Turning(0, 6.0, 360), 26.865, Then(Standing(300), 0.27, Turning(300, 6.0, 360)));
+    LineCheck check;
+    Feed(check, rig, 100);
+    check.Reset();
+    LineCheckReport r = check.Report();
+    EXPECT_EQ(r.cycles, 0);
+    EXPECT_EQ(r.summary, "Waiting for the first cycle.");
+    EXPECT_EQ(Line(r, false, 0).changes, 0);
+
+    // The first cycle after the reset is no jump from the last one before it, wherever it is.
+    r = Feed(check, rig, 1);
+    EXPECT_EQ(r.cycles, 1);
+    EXPECT_EQ(r.axes[0].jumps, 0);
+    r = Feed(check, rig, 1000);
+    EXPECT_FALSE(AnyFault(r)) << r.summary;
+    EXPECT_EQ(r.axes[0].jumps, 0);
+    EXPECT_EQ(r.axes[0].lowest, 0);
+    EXPECT_EQ(r.axes[0].highest, 359);
+    EXPECT_EQ(r.cycles, 1001);
+}
+
+TEST(LineCheckTest, AResetForgetsAFaultUntilTheEvidenceIsThereAgain) {
+    Rig rig;
+    rig.faults = {StuckActive(2)};
+    LineCheck check;
+    LineCheckReport r = Feed(check, rig, 60);
+    EXPECT_EQ(Line(r, false, 2).verdict, LineVerdict::StuckActive);
+    check.Reset();
+    r = Feed(check, rig, 2);
+    EXPECT_EQ(Line(r, false, 2).verdict, LineVerdict::NotYetExercised);
+    r = Feed(check, rig, 60);
+    EXPECT_EQ(Line(r, false, 2).verdict, LineVerdict::StuckActive);
+}
+
+TEST(LineCheckTest, AnAxisWithNeitherBoxTickedIsNotJudged) {
+    Rig rig;
+    rig.window.modes = {true, false, false, false};
+    rig.faults = {StuckActive(15 + 3)};             // would be found on a judged axis
+    rig.el.motion = Positions({0, 200, 5, 300, 9}); // and these would be jumps
+    LineCheck check;
+    const LineCheckReport r = Feed(check, rig, 300);
+    for (int bit = 0; bit < 10; ++bit) {
+        EXPECT_EQ(Line(r, true, bit).verdict, LineVerdict::NotJudged) << bit;
+    }
+    EXPECT_EQ(r.axes[1].code, LineCode::None);
+    EXPECT_EQ(r.axes[1].jumps, 0);
+    EXPECT_FALSE(r.axes[1].fault);
+    EXPECT_EQ(r.axes[1].verdict, "not judged: neither Gray nor Bin ticked");
+    EXPECT_NE(r.summary.find("El not judged: neither Gray nor Bin ticked."), std::string::npos)
+        << r.summary;
+    // The line counters still run: the table shows the levels whatever the code.
+    EXPECT_GT(Line(r, true, 0).changes, 0);
+}
+
+TEST(LineCheckTest, ChangingASettingStartsTheAxisEvidenceAgain) {
+    Rig rig;
+    rig.az.excess = 76;
+    LineCheck check;
+    // Read without the excess, the encoder's codes 76..435 lie beyond 0..359 for a while.
+    LineCheckReport r = Feed(check, rig, 250);
+    EXPECT_TRUE(r.axes[0].fault);
+    EXPECT_NE(r.summary.find("Az positions outside 0..359"), std::string::npos) << r.summary;
+    rig.window.azExcess = 76;
+    r = Feed(check, rig, 250);
+    EXPECT_FALSE(AnyFault(r)) << r.summary;
+    EXPECT_EQ(r.axes[0].lowest, 0);
+}
+
+TEST(LineCheckTest, TheJumpThresholdIsTheUsersAndAFastSteadyTurnIsNoFault) {
+    Rig rig;
+    rig.az.motion = Turning(0, 22.0, 360); // 5.9 steps a cycle
+    LineCheck check;
+    LineCheckReport r = Feed(check, rig, 300);
+    EXPECT_EQ(r.axes[0].jumps, 0);
+    check.SetJumpDivisor(64); // 5.6 steps: now every cycle is a jump
+    r = check.Report();
+    EXPECT_GT(r.axes[0].jumps, 250);
+    EXPECT_FALSE(AnyFault(r)) << r.summary;
+    EXPECT_NE(r.summary.find("Az turns more than 1/64 of a turn per cycle, steadily"),
+              std::string::npos)
+        << r.summary;
+}
+
+TEST(LineCheckTest, TheRecordKeepsTheLastSixtyMinutes) {
+    Rig rig;
+    LineCheck check;
+    for (int i = 0; i < 14000; ++i) {
+        check.Add(rig.Next());
+    }
+    // 13334 cycles of 270 ms span 3600.09 s - 270 ms: the newest 60 minutes.
+    EXPECT_EQ(check.Record().Size(), 13334u);
+    EXPECT_EQ(check.Record().FirstSerial(), 666u);
+    EXPECT_LE(check.Record().Back().time - check.Record()[0].time, std::chrono::minutes(60));
+}
+
+TEST(LineCheckTest, AddingOnlyRecordsTheCheckingWaitsForAReport) {
+    Rig rig;
+    rig.faults = {StuckActive(2)};
+    LineCheck check;
+    for (int i = 0; i < 100; ++i) {
+        check.Add(rig.Next());
+    }
+    EXPECT_EQ(check.Record().Size(), 100u);
+    const LineCheckReport r = check.Report(); // catches up on the whole record
+    EXPECT_EQ(r.cycles, 100);
+    EXPECT_EQ(Line(r, false, 2).verdict, LineVerdict::StuckActive);
+}
+
+TEST(LineCheckTest, TheLogIsCsvWithPlainNumbers) {
+    Rig rig;
+    rig.az.motion = Positions({0, 359, 100});
+    rig.el.motion = Positions({0, 90, 45});
+    rig.window.modes = {true, false, false, true};
+    rig.el.code = Code::Bcd;
+    LineCheck check;
+    for (int i = 0; i < 3; ++i) {
+        check.Add(rig.Next());
+    }
+    // Gray 359 = 0x1D4: Az-LB 20, Az-MB 448; BCD 90 = 0x90: El-LB 16, El-HB 128.
+    // Gray 100 = 0x56: Az-LB 22, Az-MB 64; BCD 45 = 0x45: El-LB 5, El-HB 64.
+    EXPECT_EQ(CsvOf(check.Record()),
+              "seconds,AzLB,AzMB,AzHB,ElLB,ElHB,AzCode,ElCode,AzGray,ElGray,AzBin,ElBin,"
+              "AzAngle,ElAngle\n"
+              "0.000,0,0,0,0,0,Gray,BCD,0,0,0,0,0.0,0.0\n"
+              "0.270,20,448,0,16,128,Gray,BCD,468,0,359,90,359.0,90.0\n"
+              "0.540,22,64,0,5,64,Gray,BCD,86,0,100,45,100.0,45.0\n");
+}
+
+TEST(LineCheckTest, SavingWritesTheFileWholeOrReportsWhyNot) {
+    Rig rig;
+    LineCheck check;
+    for (int i = 0; i < 5; ++i) {
+        check.Add(rig.Next());
+    }
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("log.csv");
+    QString error;
+    ASSERT_TRUE(SaveCsv(check.Record(), path, error)) << error.toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().toStdString(), CsvOf(check.Record()));
+
+    EXPECT_FALSE(SaveCsv(check.Record(), dir.filePath("missing/log.csv"), error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(check.Record().Size(), 5u);
+}
+
+} // namespace
