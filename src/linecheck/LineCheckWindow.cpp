@@ -1,0 +1,238 @@
+#include "LineCheckWindow.h"
+
+#include "LineCheck.h"
+#include "LogFile.h"
+#include "PositionTrace.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+enum LineColumn { Name, AxisBit, Group, Pin, Level, Changes, SinceChange, Verdict, LineColumns };
+enum AxisRow { Code, Positions, Cycles, Jumps, InvalidDigits, AxisVerdict, AxisRows };
+
+QString Text(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+void SetCell(QTableWidget* table, int row, int column, const QString& text, bool fault = false) {
+    QTableWidgetItem* item = table->item(row, column);
+    if (!item) {
+        item = new QTableWidgetItem;
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        table->setItem(row, column, item);
+    }
+    if (item->text() != text) {
+        item->setText(text);
+    }
+    QFont font = item->font();
+    if (font.bold() != fault) {
+        font.setBold(fault);
+        item->setFont(font);
+        item->setForeground(fault ? QBrush(Qt::darkRed) : QBrush());
+    }
+}
+
+} // namespace
+
+LineCheckWindow::LineCheckWindow(LineCheck& check, QWidget* parent)
+    : QWidget(parent), check_(check) {
+    setObjectName(QStringLiteral("LineCheckWindow"));
+    setWindowTitle(QStringLiteral("Line check"));
+    // Numbers in ASCII digits with "." whatever the user's locale; the children inherit it.
+    setLocale(QLocale::c());
+    BuildLayout();
+    redraw_ = new QTimer(this);
+    redraw_->setInterval(RedrawMs);
+    connect(redraw_, &QTimer::timeout, this, &LineCheckWindow::Refresh);
+    connect(reset_, &QPushButton::clicked, this, &LineCheckWindow::ResetCheck);
+    connect(save_, &QPushButton::clicked, this, &LineCheckWindow::SaveLog);
+    connect(jumpDivisor_, &QSpinBox::valueChanged, this, [this](int divisor) {
+        check_.SetJumpDivisor(divisor);
+        shownUpTo_ = ~std::uint64_t{0};
+        Refresh();
+    });
+    resize(1000, 700);
+}
+
+LineCheckWindow::~LineCheckWindow() = default;
+
+void LineCheckWindow::BuildLayout() {
+    verdict_ = new QLabel(QStringLiteral("Waiting for the first cycle."));
+    verdict_->setObjectName(QStringLiteral("verdict"));
+    verdict_->setWordWrap(true);
+    verdict_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QFont big = verdict_->font();
+    big.setBold(true);
+    big.setPointSizeF(big.pointSizeF() * 1.15);
+    verdict_->setFont(big);
+    verdict_->setMinimumHeight(verdict_->fontMetrics().lineSpacing() * 3);
+    verdict_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    lines_ = new QTableWidget(EncoderLineCount, LineColumns);
+    lines_->setObjectName(QStringLiteral("lines"));
+    lines_->setHorizontalHeaderLabels(
+        {"Line", "Axis bit", "Group", "Pin", "Level", "Changes", "Since change", "Verdict"});
+    lines_->verticalHeader()->hide();
+    lines_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lines_->setSelectionMode(QAbstractItemView::NoSelection);
+    lines_->setFocusPolicy(Qt::NoFocus);
+    lines_->horizontalHeader()->setStretchLastSection(true);
+    lines_->verticalHeader()->setDefaultSectionSize(lines_->fontMetrics().height() + 4);
+    for (int i = 0; i < EncoderLineCount; ++i) {
+        const EncoderLine line = LineAt(i);
+        SetCell(lines_, i, Name, Text(LineName(line.elevation, line.bit)));
+        SetCell(lines_, i, AxisBit,
+                QString::fromLatin1(AxisName(line.elevation)) + " " + QString::number(line.bit));
+        SetCell(lines_, i, Group, QString::fromLatin1(GroupName(line.elevation, line.bit)));
+        SetCell(lines_, i, Pin, QString::number(ConnectorPin(line.elevation, line.bit)));
+    }
+    lines_->resizeColumnsToContents();
+    lines_->setColumnWidth(Level, lines_->fontMetrics().horizontalAdvance("1 inactive") + 12);
+    lines_->setColumnWidth(SinceChange,
+                           lines_->fontMetrics().horizontalAdvance("Since change") + 12);
+
+    axes_ = new QTableWidget(AxisRows, 2);
+    axes_->setObjectName(QStringLiteral("axes"));
+    axes_->setHorizontalHeaderLabels({"Az", "El"});
+    axes_->setVerticalHeaderLabels(
+        {"Code", "Positions seen", "Cycles", "Jumps", "Invalid BCD digits", "Verdict"});
+    axes_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    axes_->setSelectionMode(QAbstractItemView::NoSelection);
+    axes_->setFocusPolicy(Qt::NoFocus);
+    axes_->setWordWrap(true);
+    axes_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+
+    trace_ = new PositionTrace;
+    trace_->setMinimumHeight(240);
+
+    jumpDivisor_ = new QSpinBox;
+    jumpDivisor_->setObjectName(QStringLiteral("jumpDivisor"));
+    jumpDivisor_->setRange(2, 4096);
+    jumpDivisor_->setValue(check_.JumpDivisor());
+    jumpDivisor_->setPrefix(QStringLiteral("1/"));
+    reset_ = new QPushButton(QStringLiteral("Reset"));
+    reset_->setObjectName(QStringLiteral("reset"));
+    save_ = new QPushButton(QStringLiteral("Save log…"));
+    save_->setObjectName(QStringLiteral("saveLog"));
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(new QLabel(QStringLiteral("A jump is more than")));
+    buttons->addWidget(jumpDivisor_);
+    buttons->addWidget(new QLabel(QStringLiteral("of a turn between two cycles")));
+    buttons->addStretch();
+    buttons->addWidget(reset_);
+    buttons->addWidget(save_);
+
+    auto* right = new QVBoxLayout;
+    right->addWidget(axes_, 2);
+    right->addWidget(trace_, 3);
+
+    auto* middle = new QHBoxLayout;
+    middle->addWidget(lines_, 3);
+    middle->addLayout(right, 2);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(verdict_);
+    layout->addLayout(middle, 1);
+    layout->addLayout(buttons);
+}
+
+void LineCheckWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    shownUpTo_ = ~std::uint64_t{0};
+    Refresh();
+    redraw_->start();
+}
+
+void LineCheckWindow::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    redraw_->stop();
+}
+
+// Redraws only when a cycle has come in since the last time (or the check was reset).
+void LineCheckWindow::Refresh() {
+    const std::uint64_t upTo = check_.Record().NextSerial();
+    if (upTo == shownUpTo_) {
+        return;
+    }
+    shownUpTo_ = upTo;
+    ++refreshes_;
+    const LineCheckReport report = check_.Report();
+    bool anyFault = false;
+    for (const AxisReport& a : report.axes) {
+        anyFault = anyFault || a.fault;
+    }
+    verdict_->setText(Text(report.summary));
+    verdict_->setStyleSheet(anyFault ? QStringLiteral("color: #a00000;") : QString());
+
+    for (int i = 0; i < EncoderLineCount; ++i) {
+        const LineReport& l = report.lines[static_cast<std::size_t>(i)];
+        SetCell(lines_, i, Level,
+                !l.known   ? QString()
+                : l.active ? QStringLiteral("0 active")
+                           : QStringLiteral("1 inactive"));
+        SetCell(lines_, i, Changes, QString::number(l.changes));
+        SetCell(lines_, i, SinceChange,
+                l.secondsSinceChange ? QString::number(*l.secondsSinceChange, 'f', 1) + " s"
+                                     : QString());
+        SetCell(lines_, i, Verdict, Text(l.verdictText), IsFault(l.verdict));
+    }
+    for (int a = 0; a < 2; ++a) {
+        const AxisReport& r = report.axes[static_cast<std::size_t>(a)];
+        SetCell(axes_, Code, a, QString::fromLatin1(CodeName(r.code)));
+        SetCell(axes_, Positions, a,
+                r.positionsSeen ? QString::number(r.lowest) + " .. " + QString::number(r.highest)
+                                : QString());
+        SetCell(axes_, Cycles, a, QString::number(r.cycles));
+        SetCell(axes_, Jumps, a, QString::number(r.jumps));
+        SetCell(axes_, InvalidDigits, a, QString::number(r.invalidDigits));
+        SetCell(axes_, AxisVerdict, a, Text(r.verdict), r.fault);
+    }
+    axes_->resizeRowToContents(AxisVerdict);
+    trace_->Draw(check_);
+}
+
+void LineCheckWindow::ResetCheck() {
+    check_.Reset();
+    shownUpTo_ = ~std::uint64_t{0};
+    Refresh();
+}
+
+void LineCheckWindow::SaveLog() {
+    const QString path = QFileDialog::getSaveFileName(
+        this, QStringLiteral("Save log"), QDir::home().filePath(QStringLiteral("line-check.csv")),
+        QStringLiteral("CSV files (*.csv);;All files (*)"));
+    if (!path.isEmpty()) {
+        SaveLogTo(path);
+    }
+}
+
+bool LineCheckWindow::SaveLogTo(const QString& path) {
+    QString error;
+    if (SaveCsv(check_.Record(), path, error)) {
+        return true;
+    }
+    if (saveFailure_) {
+        saveFailure_->close();
+    }
+    saveFailure_ = new QMessageBox(
+        QMessageBox::Warning, QStringLiteral("Save log"),
+        QStringLiteral("The log could not be written to %1:\n%2\n\nNothing recorded is lost: "
+                       "choose another place and save again.")
+            .arg(QDir::toNativeSeparators(path), error),
+        QMessageBox::Ok, this);
+    saveFailure_->setAttribute(Qt::WA_DeleteOnClose);
+    saveFailure_->open();
+    return false;
+}
