@@ -376,7 +376,10 @@ TEST(LineCheckValidationTest, AnActiveUnusedLineShowsAsPositionsBeyondThePulses)
     EXPECT_EQ(r.lines[10].verdict, LineVerdict::Unused);
     EXPECT_EQ(r.lines[10].verdictText, "unused in this range");
     EXPECT_TRUE(r.axes[0].fault);
-    EXPECT_EQ(r.axes[0].verdict, "positions beyond the pulses: unused line L10 active.");
+    EXPECT_EQ(r.axes[0].verdict, "unused line L10 active");
+    EXPECT_NE(r.summary.find("Az positions beyond the pulses: unused line L10 active."),
+              std::string::npos)
+        << r.summary;
 }
 
 // What the data cannot tell is said so, and never blamed on a line.

@@ -66,7 +66,13 @@ struct AxisJudgement {
     std::string verdict;                // the axis panel's short verdict
     bool fault = false;
     std::vector<std::string> notExercised, cannotTell;
-    std::vector<std::string> notes; // not faults, but worth saying
+    std::vector<std::string> notes;         // not faults, but worth saying
+    std::vector<std::string> shortVerdicts; // the sentences in a few words, for the axis panel
+
+    void Say(std::string sentence, std::string inShort) {
+        sentences.push_back(std::move(sentence));
+        shortVerdicts.push_back(std::move(inShort));
+    }
 };
 
 std::string StuckSentence(bool elevation, int bit, const LineEvidence& e, bool active) {
@@ -430,8 +436,8 @@ LineCheckReport LineCheck::Report() {
                 j.cells[b] = table->Used(bit) ? "held back: wrong code" : "unused in this range";
             }
             j.verdict = gray ? "looks like BCD: tick Bin" : "looks like Gray: tick Gray";
-            j.sentences.push_back(axis + " looks like " +
-                                  (gray ? "BCD: tick Bin." : "Gray: tick Gray."));
+            j.Say(axis + " looks like " + (gray ? "BCD: tick Bin." : "Gray: tick Gray."),
+                  j.verdict);
             j.fault = true;
             continue;
         }
@@ -450,30 +456,34 @@ LineCheckReport LineCheck::Report() {
                 if (e.changes == 0) {
                     set(h.a, e.active ? LineVerdict::StuckActive : LineVerdict::StuckInactive,
                         e.active ? "stuck active" : "stuck inactive");
-                    j.sentences.push_back(StuckSentence(elevation, h.a, e, e.active));
+                    j.Say(StuckSentence(elevation, h.a, e, e.active),
+                          LineName(elevation, h.a) +
+                              (e.active ? " stuck active" : " stuck inactive"));
                 } else if (e.floatingWindows > 0) {
                     set(h.a, LineVerdict::Floating, "floating or on a step edge");
                 } else {
                     set(h.a, LineVerdict::Erratic, "erratic: floating or loose");
-                    j.sentences.push_back(axis + " line " + Label(elevation, h.a) +
-                                          " erratic (floating or a loose contact): the positions "
-                                          "run smooth only with it ignored.");
+                    j.Say(axis + " line " + Label(elevation, h.a) +
+                              " erratic (floating or a loose contact): the positions run smooth "
+                              "only with it ignored.",
+                          LineName(elevation, h.a) + " erratic");
                 }
             } else if (h.kind == Hypothesis::Kind::Swap) {
                 set(h.a, LineVerdict::Swapped, "swapped with " + LineName(elevation, h.b));
                 set(h.b, LineVerdict::Swapped, "swapped with " + LineName(elevation, h.a));
-                j.sentences.push_back(axis + " lines " + Label(elevation, h.a) + " and " +
-                                      Label(elevation, h.b) +
-                                      " swapped: with them exchanged the record runs smooth.");
+                j.Say(axis + " lines " + Label(elevation, h.a) + " and " + Label(elevation, h.b) +
+                          " swapped: with them exchanged the record runs smooth.",
+                      LineName(elevation, h.a) + " and " + LineName(elevation, h.b) + " swapped");
             } else {
                 const int mine = elevation ? h.b : h.a;
                 const int theirs = elevation ? h.a : h.b;
                 set(mine, LineVerdict::Swapped,
                     std::string("swapped with ") + AxisName(!elevation) + " " +
                         LineName(!elevation, theirs));
-                j.sentences.push_back("Az line " + Label(false, h.a) + " and El line " +
-                                      Label(true, h.b) +
-                                      " swapped: with them exchanged both records run smooth.");
+                j.Say("Az line " + Label(false, h.a) + " and El line " + Label(true, h.b) +
+                          " swapped: with them exchanged both records run smooth.",
+                      LineName(elevation, mine) + " swapped with " + AxisName(!elevation) + " " +
+                          LineName(!elevation, theirs));
             }
         } else if (x.kind == Resolution::Kind::Ambiguous) {
             std::vector<std::string> options;
@@ -501,8 +511,9 @@ LineCheckReport LineCheck::Report() {
                     set(bit, LineVerdict::Suspect, "suspect: cannot tell which yet");
                 }
             }
-            j.sentences.push_back(axis + " positions run smooth with " + JoinNames(options) +
-                                  ": cannot tell which yet.");
+            j.Say(axis + " positions run smooth with " + JoinNames(options) +
+                      ": cannot tell which yet.",
+                  "jumps: " + JoinNames(options) + "; cannot tell which yet");
         }
 
         for (int bit = lines - 1; bit >= 0; --bit) {
@@ -543,20 +554,20 @@ LineCheckReport LineCheck::Report() {
             case LineVerdict::StuckActive:
             case LineVerdict::StuckInactive:
                 j.cells[b] = v == LineVerdict::StuckActive ? "stuck active" : "stuck inactive";
-                j.sentences.push_back(
-                    StuckSentence(elevation, bit, e, v == LineVerdict::StuckActive));
+                j.Say(StuckSentence(elevation, bit, e, v == LineVerdict::StuckActive),
+                      LineName(elevation, bit) + " " + j.cells[b]);
                 break;
             case LineVerdict::Floating:
                 j.cells[b] = "floating or on a step edge";
                 break;
             case LineVerdict::Irregular:
                 j.cells[b] = "misses changes";
-                j.sentences.push_back(
-                    axis + " line " + Label(elevation, bit) +
-                    " misses changes: it kept its level " + "through " + std::to_string(e.missed) +
-                    " of " + std::to_string(e.judged) +
-                    " stretches where it should have changed (a loose contact, or swapped with a "
-                    "line the data cannot tell).");
+                j.Say(axis + " line " + Label(elevation, bit) + " misses changes: it kept its " +
+                          "level through " + std::to_string(e.missed) + " of " +
+                          std::to_string(e.judged) +
+                          " stretches where it should have changed (a loose contact, or swapped "
+                          "with a line the data cannot tell).",
+                      LineName(elevation, bit) + " misses changes");
                 break;
             case LineVerdict::AboveFaulty:
                 j.cells[b] = "cannot tell: " + LineName(elevation, faultyAbove) + " is faulty";
@@ -569,8 +580,10 @@ LineCheckReport LineCheck::Report() {
                 j.cells[b] = "not yet exercised";
                 const int from = path.cycles > 0 ? path.highest : 0;
                 const int edge = table->NearestEdge(bit, from);
-                if (edge >= 0) {
+                if (edge > 0) {
                     j.cells[b] += " (edge at " + std::to_string(edge) + ")";
+                } else if (edge == 0) {
+                    j.cells[b] += " (edge at the wrap)";
                 }
                 j.notExercised.push_back(LineName(elevation, bit));
                 break;
@@ -580,9 +593,10 @@ LineCheckReport LineCheck::Report() {
         // Floating lines get one sentence each, from the top line down.
         for (int bit = lines - 1; bit >= 0; --bit) {
             if (j.verdicts[static_cast<std::size_t>(bit)] == LineVerdict::Floating) {
-                j.sentences.push_back(axis + " line " + Label(elevation, bit) +
-                                      " floating or on a step edge: its level went to and fro "
-                                      "while no line above it changed.");
+                j.Say(axis + " line " + Label(elevation, bit) +
+                          " floating or on a step edge: its level went to and fro while no line "
+                          "above it changed.",
+                      LineName(elevation, bit) + " floating or on a step edge");
             }
         }
 
@@ -602,31 +616,34 @@ LineCheckReport LineCheck::Report() {
             const std::string what =
                 axis + " positions jumped " + Times(path.jumps) +
                 (path.invalidCycles > 0 ? " (or showed invalid BCD digits)" : "");
-            j.sentences.push_back(path.Bad() < HypothesisTests::MinimumEvidence
-                                      ? what + ": too few to tell the cause yet."
-                                      : what + " and no single line or swapped pair explains "
-                                               "it: check the multiplexer, its latch and the "
-                                               "cable.");
+            const bool few = path.Bad() < HypothesisTests::MinimumEvidence;
+            j.Say(few ? what + ": too few to tell the cause yet."
+                      : what + " and no single line or swapped pair explains it: check the "
+                               "multiplexer, its latch and the cable.",
+                  Times(path.jumps) + (few ? " jumped: too few to tell why yet"
+                                           : " jumped: no single line or pair explains it"));
         }
         if (!unusedActive.empty()) {
-            j.sentences.push_back(axis + " positions beyond the pulses: unused line" +
-                                  (unusedActive.size() > 1 ? "s " : " ") + ListNames(unusedActive) +
-                                  " active.");
+            const std::string which = std::string("unused line") +
+                                      (unusedActive.size() > 1 ? "s " : " ") +
+                                      ListNames(unusedActive) + " active";
+            j.Say(axis + " positions beyond the pulses: " + which + ".", which);
         } else if (path.outOfRange > 0 && x.kind != Resolution::Kind::Found &&
                    x.kind != Resolution::Kind::Ambiguous) {
-            j.sentences.push_back(
-                axis + " positions outside 0.." + std::to_string(table->Setup().pulses - 1) +
-                " (seen " + std::to_string(path.lowest) + ".." + std::to_string(path.highest) +
-                "): check the pulses and the excess.");
+            const std::string range =
+                "positions outside 0.." + std::to_string(table->Setup().pulses - 1);
+            j.Say(axis + " " + range + " (seen " + std::to_string(path.lowest) + ".." +
+                      std::to_string(path.highest) + "): check the pulses and the excess.",
+                  range + ": check pulses and excess");
         }
         j.fault = !j.sentences.empty();
         if (!j.sentences.empty()) {
-            j.verdict = j.sentences.front();
-            if (j.verdict.rfind(axis + " ", 0) == 0) {
-                j.verdict = j.verdict.substr(axis.size() + 1);
+            j.verdict.clear();
+            for (const std::string& s : j.shortVerdicts) {
+                j.verdict += (j.verdict.empty() ? "" : "; ") + s;
             }
         } else if (!j.notes.empty()) {
-            j.verdict = j.notes.front().substr(axis.size() + 1);
+            j.verdict = "faster than the jump threshold";
         } else if (!j.notExercised.empty()) {
             j.verdict = "no fault found; not yet exercised: " + ListNames(j.notExercised);
         } else {

@@ -62,7 +62,7 @@ LineCheckWindow::LineCheckWindow(LineCheck& check, QWidget* parent)
         shownUpTo_ = ~std::uint64_t{0};
         Refresh();
     });
-    resize(1000, 700);
+    resize(1100, 720);
 }
 
 LineCheckWindow::~LineCheckWindow() = default;
@@ -112,6 +112,8 @@ void LineCheckWindow::BuildLayout() {
     axes_->setFocusPolicy(Qt::NoFocus);
     axes_->setWordWrap(true);
     axes_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    axes_->verticalHeader()->setDefaultSectionSize(axes_->fontMetrics().height() + 4);
+    axes_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     trace_ = new PositionTrace;
     trace_->setMinimumHeight(240);
@@ -135,12 +137,12 @@ void LineCheckWindow::BuildLayout() {
     buttons->addWidget(save_);
 
     auto* right = new QVBoxLayout;
-    right->addWidget(axes_, 2);
-    right->addWidget(trace_, 3);
+    right->addWidget(axes_);
+    right->addWidget(trace_, 1);
 
     auto* middle = new QHBoxLayout;
-    middle->addWidget(lines_, 3);
-    middle->addLayout(right, 2);
+    middle->addWidget(lines_, 5);
+    middle->addLayout(right, 3);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(verdict_);
@@ -200,6 +202,8 @@ void LineCheckWindow::Refresh() {
         SetCell(axes_, AxisVerdict, a, Text(r.verdict), r.fault);
     }
     axes_->resizeRowToContents(AxisVerdict);
+    axes_->setFixedHeight(axes_->horizontalHeader()->height() + axes_->verticalHeader()->length() +
+                          2 * axes_->frameWidth());
     trace_->Draw(check_);
 }
 
