@@ -43,6 +43,20 @@ TEST_F(ValueDisplay, GrayCycleShowsEveryValue) {
     }
 }
 
+TEST_F(ValueDisplay, AShownCycleIsPassedOnWithItsCopy) {
+    std::vector<TShownValues> passedOn;
+    QString angleWhenPassedOn;
+    QObject::connect(form.get(), &TForm1::ValuesShown, [&](const TShownValues& v) {
+        passedOn.push_back(v);
+        angleWhenPassedOn = form->Label3->text();
+    });
+    form->WerteAnzeigen(Shown());
+    ASSERT_EQ(passedOn.size(), 1u);
+    EXPECT_EQ(passedOn[0].AzBin, 28859);
+    EXPECT_EQ(passedOn[0].ElDegStr, " 5.0");
+    EXPECT_EQ(angleWhenPassedOn, "1000." + QString(QChar(0x00B0))); // after the display
+}
+
 TEST_F(ValueDisplay, OutsideGrayModeTheGrayLabelsShowNoNumber) {
     TShownValues v = Shown();
     v.Modes.AzGray = false;

@@ -129,4 +129,5 @@ void TForm1::WerteAnzeigen(const TShownValues& v) {
     const QChar degree(0x00B0);
     Label3->SetCaption(QString::fromLatin1(v.AzDegStr) + degree);
     Label4->SetCaption(QString::fromLatin1(v.ElDegStr) + degree);
+    emit ValuesShown(v);
 }

@@ -78,6 +78,11 @@ public:
     // The scan worker started by the first activation; it deletes itself when it ends.
     QPointer<TSerThread> SerThread;
 
+signals:
+    // Emitted by WerteAnzeigen once the window shows a cycle, with that cycle's copy, for the
+    // windows that follow the cycles too. UI thread.
+    void ValuesShown(const TShownValues& values);
+
 protected:
     // The one write of the four code flags the worker reads: each value stored here is what a
     // cycle may decode with. Virtual so that tests can check every value at the moment it is
