@@ -8,6 +8,8 @@
 
 #include "EventLoopWait.h"
 #include "Form1.h"
+#include "LineCheck.h"
+#include "LineCheckWindow.h"
 #include "LptReset.h"
 #include "QtPrinters.h"
 #include "RigPanel.h"
@@ -15,6 +17,8 @@
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
+#include <QSpinBox>
+#include <QTableWidget>
 #include <QTest>
 #include <clocale>
 #include <cstdlib>
@@ -137,9 +141,42 @@ std::vector<ShownNumber> RigWindow() {
     return numbers;
 }
 
+// The line check window after three cycles of an azimuth at 1064, 1065 and 1065 (Gray 1596,
+// 1597): L0 changed 0.27 s before the last cycle, shown "0.3 s"; the positions seen have four
+// digits, where a locale's grouping would show.
+std::vector<ShownNumber> LineCheckWindowNumbers() {
+    LineCheck check;
+    const auto start = std::chrono::steady_clock::time_point(std::chrono::seconds(100));
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        TShownValues v;
+        v.AzLB = cycle == 0 ? 28 : 29;
+        v.AzMB = 544;
+        v.AzHB = 1024;
+        v.Modes = TCodeModes{true, false, true, false};
+        v.Settings = TDecodeSettings{1024, 360, 0, 0};
+        v.CycleTime = start + std::chrono::milliseconds(270 * cycle);
+        check.Add(v);
+    }
+    LineCheckWindow window(check);
+    window.show();
+    const auto cell = [](QTableWidget* table, int row, int column) {
+        const QTableWidgetItem* item = table->item(row, column);
+        return item ? item->text() : QString();
+    };
+    return {
+        {"line L0, since change", cell(window.lineTable(), 0, 6), "0.3 s"},
+        {"line L0, changes", cell(window.lineTable(), 0, 5), "1"},
+        {"line L7, pin", cell(window.lineTable(), 7, 3), "12"},
+        {"Az positions seen", cell(window.axisTable(), 1, 0), "1064 .. 1065"},
+        {"Az cycles", cell(window.axisTable(), 2, 0), "3"},
+        {"jump threshold", window.jumpDivisor()->text(), "1/32"},
+    };
+}
+
 const WindowRow Windows[] = {
     {"MainWindow", MainWindow},
     {"RigWindow", RigWindow},
+    {"LineCheckWindow", LineCheckWindowNumbers},
 };
 
 class NumbersUnderTheUsersLocale : public ::testing::Test {
