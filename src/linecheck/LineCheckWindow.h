@@ -19,7 +19,8 @@ class PositionTrace;
 class LineCheckWindow : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int RedrawMs = 250;
+    // Twice a second: the trace reads at a glance, and the painting stays a small cost.
+    static constexpr int RedrawMs = 500;
 
     explicit LineCheckWindow(LineCheck& check, QWidget* parent = nullptr);
     ~LineCheckWindow() override;
