@@ -169,6 +169,21 @@ TEST(LineCheckTest, TheRecordKeepsTheLastSixtyMinutes) {
     EXPECT_LE(check.Record().Back().time - check.Record()[0].time, std::chrono::minutes(60));
 }
 
+TEST(LineCheckTest, CyclesLostFromTheRecordUnseenAreNoJump) {
+    Rig rig;
+    LineCheck check;
+    Feed(check, rig, 100); // looked at; the last one seen stands at 160
+    for (int i = 0; i < 14100; ++i) {
+        check.Add(rig.Next()); // not looked at for more than an hour
+    }
+    // The record now starts 766 cycles (1240 steps) on, at 160 + 1240 - 3 x 360 = 320.
+    EXPECT_EQ(check.Record().FirstSerial(), 866u);
+    const LineCheckReport r = check.Report();
+    EXPECT_EQ(r.axes[0].jumps, 0);
+    EXPECT_FALSE(AnyFault(r)) << r.summary;
+    EXPECT_EQ(r.cycles, 100 + 13334);
+}
+
 TEST(LineCheckTest, AddingOnlyRecordsTheCheckingWaitsForAReport) {
     Rig rig;
     rig.faults = {StuckActive(2)};

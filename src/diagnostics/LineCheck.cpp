@@ -99,7 +99,15 @@ void LineCheck::Add(const TShownValues& cycle) {
 }
 
 void LineCheck::Update() {
-    nextSerial_ = std::max(nextSerial_, record_.FirstSerial());
+    if (nextSerial_ < record_.FirstSerial()) {
+        // Cycles left the record before the check saw them (it was not looked at for an hour):
+        // nothing may be measured across the gap, so the evidence starts again after it.
+        nextSerial_ = record_.FirstSerial();
+        segment_.reset();
+        for (Counter& c : counters_) {
+            c.known = false;
+        }
+    }
     while (nextSerial_ < record_.NextSerial()) {
         Take(*record_.Find(nextSerial_));
         ++nextSerial_;
