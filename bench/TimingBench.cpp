@@ -11,9 +11,14 @@
 //
 // A measured configuration of the program is a ProgramConfiguration: what to open besides the
 // main window before the measurement starts. Each round measures every configuration in
-// Configurations() and reports its figures under its own key prefix.
+// Configurations() and reports its figures under its own key prefix. The line check records
+// every shown cycle in both; in the second its window is open and draws its trace. A last
+// measurement fills the line check's record with 60 minutes of cycles and opens its window on
+// it, for the memory that takes.
 
 #include "Form1.h"
+#include "LineCheck.h"
+#include "LineCheckWindow.h"
 #include "SerThread.h"
 #include "SimulatedRig.h"
 
@@ -165,6 +170,23 @@ double ResidentMb() {
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0;
 }
 
+// The line check as the program has it: it records every cycle the main window shows, and its
+// window, when open, draws. Owned by the main window, so it goes when the window does.
+class LineCheckBeside : public QObject {
+public:
+    LineCheckBeside(TForm1& form, bool open) : QObject(&form), window_(check_) {
+        connect(&form, &TForm1::ValuesShown, this,
+                [this](const TShownValues& v) { check_.Add(v); });
+        if (open) {
+            window_.show();
+        }
+    }
+
+private:
+    LineCheck check_;
+    LineCheckWindow window_;
+};
+
 // What one measured configuration of the program opens besides the main window.
 struct ProgramConfiguration {
     std::string name;      // shown in the table
@@ -315,7 +337,42 @@ ProgramFigures MeasureProgram(const ProgramConfiguration& configuration, int cyc
 
 // The configurations each round measures; the first is the program as it starts.
 std::vector<ProgramConfiguration> Configurations() {
-    return {{"main window", "", nullptr}};
+    return {
+        {"main window", "", [](TForm1& form) { new LineCheckBeside(form, false); }},
+        {"line check open", "linecheck_", [](TForm1& form) { new LineCheckBeside(form, true); }},
+    };
+}
+
+// An hour of cycles (13334 of 270 ms) of a rig turning and sweeping, in the line check's record,
+// and its window open on them: the resident memory then.
+double MeasureFullRecordMb() {
+    LineCheck check;
+    const auto gray = [](int p) { return static_cast<unsigned>(p ^ (p >> 1)); };
+    for (int i = 0; i < 13334; ++i) {
+        const int az = i * 162 / 100 % 360;
+        const int phase = i * 54 / 100 % 180;
+        const int el = phase <= 90 ? phase : 180 - phase;
+        TShownValues v;
+        v.AzLB = static_cast<std::uint16_t>(gray(az) & 0x1F);
+        v.AzMB = static_cast<std::uint16_t>(gray(az) & 0x3E0);
+        v.ElLB = static_cast<std::uint16_t>(gray(el) & 0x1F);
+        v.ElHB = static_cast<std::uint16_t>(gray(el) & 0x3E0);
+        v.AzGray = static_cast<std::int32_t>(gray(az));
+        v.ElGray = static_cast<std::int32_t>(gray(el));
+        v.AzBin = az;
+        v.ElBin = el;
+        v.AzDegStr = std::to_string(az) + ".0";
+        v.ElDegStr = std::to_string(el) + ".0";
+        v.Modes = TCodeModes{true, false, true, false};
+        v.Settings = TDecodeSettings{360, 360, 0, 0};
+        v.CycleTime = Clock::time_point(std::chrono::milliseconds(270LL * i));
+        check.Add(v);
+    }
+    LineCheckWindow window(check);
+    window.show();
+    const Clock::time_point shown = Clock::now();
+    RunLoopUntil([&] { return Clock::now() - shown > std::chrono::milliseconds(600); });
+    return ResidentMb();
 }
 
 struct Round {
@@ -467,10 +524,26 @@ int main(int, char** argv) {
         key(p, "cpu_qt_widgets_idle_ratio", Median(qtWidgetsRatio), 4);
         key(p, "rss_end_mb", Median(resident), 2);
     }
+    // The line check open against closed, round by round.
+    std::vector<double> periodRatio, cpuMore;
+    for (const Round& round : rounds) {
+        const ProgramFigures& closed = round.programs[0];
+        const ProgramFigures& open = round.programs[1];
+        periodRatio.push_back(Mean(open.periodsMs) / Mean(closed.periodsMs));
+        cpuMore.push_back(open.cpuProcess - closed.cpuProcess);
+    }
+    PrintRow("line check open / closed: mean period", Fixed(Median(periodRatio), 4), "");
+    PrintRow("line check open - closed: CPU (% of a core)", Fixed(Median(cpuMore), 3), "<= 0.5");
+    key("", "linecheck_period_vs_closed", Median(periodRatio), 5);
+    key("", "linecheck_cpu_more_pct", Median(cpuMore), 3);
+
     PrintRow("peak resident memory (MB)", Fixed(peakMb, 1), "<= 30");
     PrintRow("main to window shown (ms)", Fixed(startupMs, 1), "");
     key("", "rss_mb", peakMb, 2);
     key("", "startup_ms", startupMs, 2);
+    const double fullRecordMb = MeasureFullRecordMb();
+    PrintRow("line check, 60-minute record: resident memory (MB)", Fixed(fullRecordMb, 1), "<= 40");
+    key("", "linecheck_full_record_rss_mb", fullRecordMb, 2);
     std::printf("%s\n", bench.c_str());
     return 0;
 }
