@@ -72,9 +72,10 @@ TEST_F(LineCheckWindowTest, ShowsTheVerdictsOfAStuckLine) {
     EXPECT_TRUE(Cell(window.axisTable(), 5, 0).contains("stuck inactive"));
 }
 
-TEST_F(LineCheckWindowTest, DrawsOnlyWhileShownAndOnlyWhenACycleCameIn) {
+TEST_F(LineCheckWindowTest, IsBuiltAndDrawsOnlyWhenShownAndOnlyWhenACycleCameIn) {
     Feed(10);
-    EXPECT_EQ(window.refreshes(), 0); // never shown: nothing drawn
+    EXPECT_EQ(window.refreshes(), 0); // never shown: nothing drawn, nothing built
+    EXPECT_TRUE(window.findChildren<QWidget*>().isEmpty());
     window.show();
     EXPECT_EQ(window.refreshes(), 1);
     window.Refresh();

@@ -51,18 +51,60 @@ LineCheckWindow::LineCheckWindow(LineCheck& check, QWidget* parent)
     setWindowTitle(QStringLiteral("Line check"));
     // Numbers in ASCII digits with "." whatever the user's locale; the children inherit it.
     setLocale(QLocale::c());
-    BuildLayout();
     redraw_ = new QTimer(this);
     redraw_->setInterval(RedrawMs);
     connect(redraw_, &QTimer::timeout, this, &LineCheckWindow::Refresh);
+    resize(1100, 720);
+}
+
+void LineCheckWindow::EnsureBuilt() {
+    if (built_) {
+        return;
+    }
+    built_ = true;
+    BuildLayout();
     connect(reset_, &QPushButton::clicked, this, &LineCheckWindow::ResetCheck);
     connect(save_, &QPushButton::clicked, this, &LineCheckWindow::SaveLog);
     connect(jumpDivisor_, &QSpinBox::valueChanged, this, [this](int divisor) {
         check_.SetJumpDivisor(divisor);
         shownUpTo_ = ~std::uint64_t{0};
+        traceDrawn_.invalidate();
         Refresh();
     });
-    resize(1100, 720);
+}
+
+QLabel* LineCheckWindow::verdict() {
+    EnsureBuilt();
+    return verdict_;
+}
+
+QTableWidget* LineCheckWindow::lineTable() {
+    EnsureBuilt();
+    return lines_;
+}
+
+QTableWidget* LineCheckWindow::axisTable() {
+    EnsureBuilt();
+    return axes_;
+}
+
+QPushButton* LineCheckWindow::resetButton() {
+    EnsureBuilt();
+    return reset_;
+}
+
+QPushButton* LineCheckWindow::saveButton() {
+    EnsureBuilt();
+    return save_;
+}
+
+QSpinBox* LineCheckWindow::jumpDivisor() {
+    EnsureBuilt();
+    return jumpDivisor_;
+}
+
+PositionTrace* LineCheckWindow::trace() {
+    return trace_;
 }
 
 LineCheckWindow::~LineCheckWindow() = default;
@@ -115,9 +157,6 @@ void LineCheckWindow::BuildLayout() {
     axes_->verticalHeader()->setDefaultSectionSize(axes_->fontMetrics().height() + 4);
     axes_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
-    trace_ = new PositionTrace;
-    trace_->setMinimumHeight(240);
-
     jumpDivisor_ = new QSpinBox;
     jumpDivisor_->setObjectName(QStringLiteral("jumpDivisor"));
     jumpDivisor_->setRange(2, 4096);
@@ -136,13 +175,14 @@ void LineCheckWindow::BuildLayout() {
     buttons->addWidget(reset_);
     buttons->addWidget(save_);
 
-    auto* right = new QVBoxLayout;
-    right->addWidget(axes_);
-    right->addWidget(trace_, 1);
+    // The trace comes with the first showing: a chart costs memory a closed window need not.
+    right_ = new QVBoxLayout;
+    right_->addWidget(axes_);
+    right_->addStretch(1);
 
     auto* middle = new QHBoxLayout;
     middle->addWidget(lines_, 5);
-    middle->addLayout(right, 3);
+    middle->addLayout(right_, 3);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(verdict_);
@@ -151,7 +191,15 @@ void LineCheckWindow::BuildLayout() {
 }
 
 void LineCheckWindow::showEvent(QShowEvent* event) {
+    EnsureBuilt();
     QWidget::showEvent(event);
+    traceDrawn_.invalidate();
+    if (!trace_) {
+        trace_ = new PositionTrace;
+        trace_->setMinimumHeight(240);
+        delete right_->takeAt(1); // the stretch that held its place
+        right_->addWidget(trace_, 1);
+    }
     shownUpTo_ = ~std::uint64_t{0};
     Refresh();
     redraw_->start();
@@ -164,6 +212,7 @@ void LineCheckWindow::hideEvent(QHideEvent* event) {
 
 // Redraws only when a cycle has come in since the last time (or the check was reset).
 void LineCheckWindow::Refresh() {
+    EnsureBuilt();
     const std::uint64_t upTo = check_.Record().NextSerial();
     if (upTo == shownUpTo_) {
         return;
@@ -204,12 +253,16 @@ void LineCheckWindow::Refresh() {
     axes_->resizeRowToContents(AxisVerdict);
     axes_->setFixedHeight(axes_->horizontalHeader()->height() + axes_->verticalHeader()->length() +
                           2 * axes_->frameWidth());
-    trace_->Draw(check_);
+    if (trace_ && (!traceDrawn_.isValid() || traceDrawn_.hasExpired(TraceRedrawMs - 50))) {
+        trace_->Draw(check_);
+        traceDrawn_.start();
+    }
 }
 
 void LineCheckWindow::ResetCheck() {
     check_.Reset();
     shownUpTo_ = ~std::uint64_t{0};
+    traceDrawn_.invalidate();
     Refresh();
 }
 

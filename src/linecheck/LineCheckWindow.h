@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
@@ -10,6 +11,7 @@ class QPushButton;
 class QSpinBox;
 class QTableWidget;
 class QTimer;
+class QVBoxLayout;
 class PositionTrace;
 
 // The "Line check" window: the verdict in plain words at the top, a row per encoder line, a row
@@ -19,8 +21,10 @@ class PositionTrace;
 class LineCheckWindow : public QWidget {
     Q_OBJECT
 public:
-    // Twice a second: the trace reads at a glance, and the painting stays a small cost.
+    // The tables twice a second, the one-minute trace (most of the painting) once a second:
+    // enough to read them at a glance, and a small cost.
     static constexpr int RedrawMs = 500;
+    static constexpr int TraceRedrawMs = 1000;
 
     explicit LineCheckWindow(LineCheck& check, QWidget* parent = nullptr);
     ~LineCheckWindow() override;
@@ -33,13 +37,14 @@ public:
     void SaveLog();
     void ResetCheck();
 
-    QLabel* verdict() const { return verdict_; }
-    QTableWidget* lineTable() const { return lines_; }
-    QTableWidget* axisTable() const { return axes_; }
-    QPushButton* resetButton() const { return reset_; }
-    QPushButton* saveButton() const { return save_; }
-    QSpinBox* jumpDivisor() const { return jumpDivisor_; }
-    PositionTrace* trace() const { return trace_; }
+    // Its parts, built on first use: a window never opened costs no more than its check.
+    QLabel* verdict();
+    QTableWidget* lineTable();
+    QTableWidget* axisTable();
+    QPushButton* resetButton();
+    QPushButton* saveButton();
+    QSpinBox* jumpDivisor();
+    PositionTrace* trace(); // null until the window is first shown
     QMessageBox* saveFailure() const { return saveFailure_; }
     int refreshes() const { return refreshes_; }
 
@@ -48,19 +53,21 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    void EnsureBuilt();
     void BuildLayout();
-    void FillLines();
-    void FillAxes();
 
     LineCheck& check_;
-    QLabel* verdict_;
-    QTableWidget* lines_;
-    QTableWidget* axes_;
-    PositionTrace* trace_;
-    QSpinBox* jumpDivisor_;
-    QPushButton* reset_;
-    QPushButton* save_;
+    bool built_ = false;
+    QLabel* verdict_ = nullptr;
+    QTableWidget* lines_ = nullptr;
+    QTableWidget* axes_ = nullptr;
+    PositionTrace* trace_ = nullptr;
+    QVBoxLayout* right_ = nullptr;
+    QSpinBox* jumpDivisor_ = nullptr;
+    QPushButton* reset_ = nullptr;
+    QPushButton* save_ = nullptr;
     QTimer* redraw_;
+    QElapsedTimer traceDrawn_;
     QPointer<QMessageBox> saveFailure_;
     std::uint64_t shownUpTo_ = ~std::uint64_t{0};
     int refreshes_ = 0;
