@@ -1,7 +1,7 @@
 // The program's entry run the way main runs it. The entry makes the application object itself,
 // so this executable has a main of its own that makes none; a function registered to run once
 // an application object exists waits for the main window to be active, notes what is shown,
-// and closes the main window, which must end the program.
+// opens the line check with F2, and closes the main window, which must end the program.
 
 #include "Form1.h"
 #include "LptReset.h"
@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTest>
 #include <QTimer>
 #include <cstdio>
 #include <filesystem>
@@ -31,6 +32,7 @@ struct Seen {
     QStringList mainWindowEntries;
     QRect mainFrame;
     QRect panelFrame;
+    bool lineCheckOpened = false; // by F2, before the main window was closed
 };
 
 Seen seen;
@@ -79,7 +81,10 @@ void AtApplicationStart() {
             poll->stop();
             delete elapsed;
             Note(*main);
-            main->close(); // with the panel, if any, still open
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+            const QWidget* lineCheck = TopLevel(QStringLiteral("LineCheckWindow"));
+            seen.lineCheckOpened = lineCheck && lineCheck->isVisible();
+            main->close(); // with the line check, and the panel if any, still open
             // Should the close not end the program, this fails the test instead of hanging it.
             QTimer::singleShot(10000, qApp, [] { QCoreApplication::exit(98); });
         }
@@ -90,7 +95,7 @@ Q_COREAPP_STARTUP_FUNCTION(AtApplicationStart)
 
 const QString MainCaption = QString::fromLatin1(TForm1::Caption);
 
-TEST(ProgramEntry, RealPortProgramShowsOnlyItsMainWindowAndEndsWhenItCloses) {
+TEST(ProgramEntry, RealPortProgramShowsOnlyItsMainWindowAndEndsWhenItClosesWithTheLineCheckOpen) {
     seen = {};
     ResetLptUnit();
     RecordingPort port;
@@ -101,7 +106,8 @@ TEST(ProgramEntry, RealPortProgramShowsOnlyItsMainWindowAndEndsWhenItCloses) {
     EXPECT_EQ(seen.windows, QStringList{MainCaption});
     EXPECT_EQ(seen.activeWindow, MainCaption);
     EXPECT_EQ(seen.focus, "Edit1");
-    EXPECT_TRUE(seen.mainWindowEntries.isEmpty());
+    EXPECT_EQ(seen.mainWindowEntries, QStringList{QString::fromUtf8("Line check\u2026 F2")});
+    EXPECT_TRUE(seen.lineCheckOpened);
     const auto writes = port.Writes();
     ASSERT_GE(writes.size(), 2u);
     EXPECT_EQ(writes[writes.size() - 2], (RecordingPort::Write{0x378, 0x0000}));
@@ -109,6 +115,7 @@ TEST(ProgramEntry, RealPortProgramShowsOnlyItsMainWindowAndEndsWhenItCloses) {
 }
 
 TEST(ProgramEntry, SimulatedRigProgramShowsThePanelBesideAndEndsWhenTheMainWindowCloses) {
+    // The line check is opened with F2 before the close, as in the real-port program.
     seen = {};
     ResetLptUnit();
     EXPECT_EQ(RunSimulatedRigProgram("talvenix-test-sim"), 0);
@@ -117,7 +124,9 @@ TEST(ProgramEntry, SimulatedRigProgramShowsThePanelBesideAndEndsWhenTheMainWindo
     EXPECT_EQ(seen.windows, (QStringList{MainCaption, QStringLiteral("Simulated rig")}));
     EXPECT_EQ(seen.activeWindow, MainCaption);
     EXPECT_EQ(seen.focus, "Edit1");
-    EXPECT_EQ(seen.mainWindowEntries, QStringList{QString::fromUtf8("Simulated rig\u2026 F3")});
+    EXPECT_EQ(seen.mainWindowEntries, (QStringList{QString::fromUtf8("Simulated rig\u2026 F3"),
+                                                   QString::fromUtf8("Line check\u2026 F2")}));
+    EXPECT_TRUE(seen.lineCheckOpened);
     EXPECT_GT(seen.panelFrame.left(), seen.mainFrame.right());
     EXPECT_EQ(seen.panelFrame.top(), seen.mainFrame.top());
 }

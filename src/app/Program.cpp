@@ -2,6 +2,8 @@
 
 #include "ExtraWindows.h"
 #include "Form1.h"
+#include "LineCheck.h"
+#include "LineCheckEntry.h"
 #include "Version.h"
 
 #include <QApplication>
@@ -18,11 +20,13 @@ int RunProgram(const char* programPath, IoPort& io, const AddWindows& addWindows
     QApplication app(argc, argv);
     SetApplicationIdentity();
 
+    LineCheck lineCheck; // outlives the windows, which are destroyed in reverse order
     TForm1 Form1(io);
     ExtraWindows windows(Form1);
     if (addWindows) {
         addWindows(Form1, windows);
     }
+    AddLineCheck(Form1, windows, lineCheck);
     // The other windows first: the main window, shown last, is the active one, with the focus
     // on Edit1, also on platforms that activate every window they show.
     windows.ShowStartWindows();

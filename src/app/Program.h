@@ -16,6 +16,6 @@ void SetApplicationIdentity();
 using AddWindows = std::function<void(TForm1& mainWindow, ExtraWindows& windows)>;
 
 // Runs the program on the given port: application title, the main window (and whatever
-// addWindows adds), the event loop until the main window has closed. Returns the process's exit
-// status. Call once, from main.
+// addWindows adds, then the line check), the event loop until the main window has closed.
+// Returns the process's exit status. Call once, from main.
 int RunProgram(const char* programPath, IoPort& io, const AddWindows& addWindows = {});

@@ -1,0 +1,138 @@
+// The line check as the programs have it: it records every cycle the main window shows, from
+// the start, and its window opens from the main window's context menu or with F2, beside the
+// rig panel's entry in the simulated-rig program; the main window keeps its focus and layout.
+
+#include "LineCheckEntry.h"
+
+#include "ExtraWindows.h"
+#include "Form1.h"
+#include "LineCheck.h"
+#include "LineCheckWindow.h"
+#include "LptReset.h"
+#include "QtPrinters.h"
+#include "RecordingPort.h"
+#include "RigPanel.h"
+#include "SimulatedRigProgram.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+// The windows of either program; `simulated` adds the rig panel first, as that program does.
+class LineCheckEntry : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        ResetLptUnit();
+        ResetRecord(EncValues);
+        SetModes(ModeFlags, false, false, false, false);
+        IoPort& io = GetParam() ? static_cast<IoPort&>(rig) : static_cast<IoPort&>(port);
+        form = std::make_unique<TForm1>(io, TFormTiming{RealMilliSleep, [](unsigned) {}});
+        windows = std::make_unique<ExtraWindows>(*form);
+        if (GetParam()) {
+            windows->Add(std::make_unique<RigPanel>(rig), QString::fromUtf8(RigPanelMenuText),
+                         QKeySequence(Qt::Key_F3), ExtraWindows::AtStart::Hidden);
+        }
+        AddLineCheck(*form, *windows, check);
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+    void TearDown() override {
+        form->close();
+        windows.reset();
+        form.reset();
+    }
+
+    QWidget* LineCheckWindowShown() {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == "LineCheckWindow" && w->isVisible()) {
+                return w;
+            }
+        }
+        return nullptr;
+    }
+
+    // Opens the context menu of a control with a right click and picks an entry by its text.
+    static QStringList PickFromContextMenu(QWidget* control, const QString& entry) {
+        QStringList entries;
+        QTimer::singleShot(0, [&] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                QAction* chosen = nullptr;
+                for (QAction* action : menu->actions()) {
+                    entries << action->text();
+                    if (action->text() == entry) {
+                        chosen = action;
+                    }
+                }
+                menu->close();
+                if (chosen) {
+                    chosen->trigger();
+                }
+            }
+        });
+        const QPoint at = control->rect().center();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, control->mapToGlobal(at));
+        QCoreApplication::sendEvent(control, &click);
+        QCoreApplication::processEvents();
+        return entries;
+    }
+
+    RecordingPort port;
+    SimulatedRig rig;
+    LineCheck check;
+    std::unique_ptr<TForm1> form;
+    std::unique_ptr<ExtraWindows> windows;
+};
+
+TEST_P(LineCheckEntry, F2OpensTheLineCheckWindow) {
+    EXPECT_EQ(LineCheckWindowShown(), nullptr); // not at start
+    QTest::keyClick(form->Edit1, Qt::Key_F2);
+    QWidget* window = LineCheckWindowShown();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), "Line check");
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+    EXPECT_FALSE(window->testAttribute(Qt::WA_QuitOnClose));
+}
+
+TEST_P(LineCheckEntry, TheContextMenuOpensItAfterTheRigPanelsEntry) {
+    const QString text = QString::fromUtf8("Line check\u2026");
+    const QStringList entries = PickFromContextMenu(form->LabelIc1, text);
+    const QStringList expected = GetParam()
+                                     ? QStringList{QString::fromUtf8("Simulated rig\u2026"), text}
+                                     : QStringList{text};
+    EXPECT_EQ(entries, expected);
+    EXPECT_NE(LineCheckWindowShown(), nullptr);
+}
+
+TEST_P(LineCheckEntry, ClosedItStillRecordsEveryShownCycle) {
+    TShownValues v;
+    v.Modes = TCodeModes{true, false, true, false};
+    for (int i = 0; i < 3; ++i) {
+        form->WerteAnzeigen(v);
+    }
+    EXPECT_EQ(check.Record().Size(), 3u);
+    EXPECT_EQ(LineCheckWindowShown(), nullptr);
+}
+
+TEST_P(LineCheckEntry, OpeningItLeavesTheMainWindowAsItWas) {
+    const QRect before = form->geometry();
+    form->Edit2->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
+    QTest::keyClick(form->Edit2, Qt::Key_F2);
+    ASSERT_NE(LineCheckWindowShown(), nullptr);
+    EXPECT_EQ(form->geometry(), before);
+    EXPECT_EQ(form->Edit2->text(), "360"); // F2 typed nothing
+    EXPECT_EQ(form->focusWidget(), form->Edit2);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPrograms, LineCheckEntry, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                             return param.param ? "SimulatedRig" : "RealPort";
+                         });
+
+} // namespace
