@@ -538,7 +538,10 @@ LineCheckReport LineCheck::Report() {
             LineVerdict v = VerdictFromEvidence(e, bit);
             // Positions seen on both sides of one of its edges, and it never changed: the
             // motion was too quick for it (or it is stuck, which only a slower turn can show).
-            if (v == LineVerdict::NotYetExercised && path.cycles > 0 &&
+            // Only where the positions can be trusted: a rough record's are made up.
+            const bool smooth =
+                x.kind == Resolution::Kind::Smooth || x.kind == Resolution::Kind::TooFast;
+            if (v == LineVerdict::NotYetExercised && smooth && path.cycles > 0 &&
                 table->ChangesWithin(bit, path.lowest, path.highest)) {
                 v = LineVerdict::CannotTell;
             }
