@@ -532,6 +532,12 @@ int main(int, char** argv) {
         periodRatio.push_back(Mean(open.periodsMs) / Mean(closed.periodsMs));
         cpuMore.push_back(open.cpuProcess - closed.cpuProcess);
     }
+    // The first round's main window ran before any line check window had been opened in this
+    // process; later rounds carry what the open window left allocated.
+    const double firstMb = rounds[0].programs[0].residentMb;
+    PrintRow("main window, first round (line check closed): resident (MB)", Fixed(firstMb, 1),
+             "<= 30");
+    key("", "rss_first_round_mb", firstMb, 2);
     PrintRow("line check open / closed: mean period", Fixed(Median(periodRatio), 4), "");
     PrintRow("line check open - closed: CPU (% of a core)", Fixed(Median(cpuMore), 3), "<= 0.5");
     key("", "linecheck_period_vs_closed", Median(periodRatio), 5);

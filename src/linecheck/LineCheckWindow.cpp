@@ -68,7 +68,6 @@ void LineCheckWindow::EnsureBuilt() {
     connect(jumpDivisor_, &QSpinBox::valueChanged, this, [this](int divisor) {
         check_.SetJumpDivisor(divisor);
         shownUpTo_ = ~std::uint64_t{0};
-        traceDrawn_.invalidate();
         Refresh();
     });
 }
@@ -193,7 +192,6 @@ void LineCheckWindow::BuildLayout() {
 void LineCheckWindow::showEvent(QShowEvent* event) {
     EnsureBuilt();
     QWidget::showEvent(event);
-    traceDrawn_.invalidate();
     if (!trace_) {
         trace_ = new PositionTrace;
         trace_->setMinimumHeight(240);
@@ -225,7 +223,15 @@ void LineCheckWindow::Refresh() {
         anyFault = anyFault || a.fault;
     }
     verdict_->setText(Text(report.summary));
-    verdict_->setStyleSheet(anyFault ? QStringLiteral("color: #a00000;") : QString());
+    if (anyFault != showingFault_) {
+        // Only on a change: a new colour re-polishes the label.
+        showingFault_ = anyFault;
+        QPalette palette = verdict_->palette();
+        palette.setColor(QPalette::WindowText, anyFault
+                                                   ? QColor(0xa0, 0, 0)
+                                                   : this->palette().color(QPalette::WindowText));
+        verdict_->setPalette(palette);
+    }
 
     for (int i = 0; i < EncoderLineCount; ++i) {
         const LineReport& l = report.lines[static_cast<std::size_t>(i)];
@@ -250,19 +256,22 @@ void LineCheckWindow::Refresh() {
         SetCell(axes_, InvalidDigits, a, QString::number(r.invalidDigits));
         SetCell(axes_, AxisVerdict, a, Text(r.verdict), r.fault);
     }
-    axes_->resizeRowToContents(AxisVerdict);
-    axes_->setFixedHeight(axes_->horizontalHeader()->height() + axes_->verticalHeader()->length() +
-                          2 * axes_->frameWidth());
-    if (trace_ && (!traceDrawn_.isValid() || traceDrawn_.hasExpired(TraceRedrawMs - 50))) {
+    const QString axisVerdicts = Text(report.axes[0].verdict) + Text(report.axes[1].verdict);
+    if (axisVerdicts != shownAxisVerdicts_) {
+        // The verdict row takes the height its words need; the table, just its rows.
+        shownAxisVerdicts_ = axisVerdicts;
+        axes_->resizeRowToContents(AxisVerdict);
+        axes_->setFixedHeight(axes_->horizontalHeader()->height() +
+                              axes_->verticalHeader()->length() + 2 * axes_->frameWidth());
+    }
+    if (trace_) {
         trace_->Draw(check_);
-        traceDrawn_.start();
     }
 }
 
 void LineCheckWindow::ResetCheck() {
     check_.Reset();
     shownUpTo_ = ~std::uint64_t{0};
-    traceDrawn_.invalidate();
     Refresh();
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
@@ -21,10 +20,9 @@ class PositionTrace;
 class LineCheckWindow : public QWidget {
     Q_OBJECT
 public:
-    // The tables twice a second, the one-minute trace (most of the painting) once a second:
-    // enough to read them at a glance, and a small cost.
-    static constexpr int RedrawMs = 500;
-    static constexpr int TraceRedrawMs = 1000;
+    // Once a second: quick enough to read the verdicts and follow the trace, and the painting
+    // stays a small cost.
+    static constexpr int RedrawMs = 1000;
 
     explicit LineCheckWindow(LineCheck& check, QWidget* parent = nullptr);
     ~LineCheckWindow() override;
@@ -67,8 +65,9 @@ private:
     QPushButton* reset_ = nullptr;
     QPushButton* save_ = nullptr;
     QTimer* redraw_;
-    QElapsedTimer traceDrawn_;
     QPointer<QMessageBox> saveFailure_;
     std::uint64_t shownUpTo_ = ~std::uint64_t{0};
+    bool showingFault_ = false;
+    QString shownAxisVerdicts_;
     int refreshes_ = 0;
 };

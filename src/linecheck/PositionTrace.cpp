@@ -35,6 +35,7 @@ PositionTrace::PositionTrace(QWidget* parent)
     }
     chart_->legend()->setAlignment(Qt::AlignRight);
     chart_->setMargins(QMargins(2, 2, 2, 2));
+    chart_->setBackgroundRoundness(0);
     view_ = new QChartView(chart_, this);
     view_->setRenderHint(QPainter::Antialiasing, false);
     auto* layout = new QVBoxLayout(this);
@@ -66,7 +67,15 @@ void PositionTrace::Draw(const LineCheck& check) {
         return v >= 0 ? v / step * step : -((-v + step - 1) / step * step);
     };
     const int step = std::max(10, (highest - lowest) / 5 / 10 * 10);
-    position_->setRange(any ? floorTo(lowest, step) : 0, any ? floorTo(highest, step) + step : 360);
+    const double low = any ? floorTo(lowest, step) : 0;
+    const double high = any ? floorTo(highest, step) + step : 360;
+    // The scale changes only when the positions leave it or fill less than half of it: a new
+    // scale lays out the whole chart again.
+    const bool outside = low < position_->min() || high > position_->max();
+    const bool loose = (high - low) * 2 < position_->max() - position_->min();
+    if (outside || loose) {
+        position_->setRange(low, high);
+    }
 }
 
 int PositionTrace::AzimuthPoints() const {
