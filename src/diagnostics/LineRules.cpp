@@ -1,7 +1,6 @@
 #include "LineRules.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdlib>
 
 LineRules::LineRules(const CodeTable& table)
