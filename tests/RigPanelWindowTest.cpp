@@ -174,9 +174,14 @@ TEST_F(RigPanelWindow, AFaultChosenInThePanelShowsInTheMainWindow) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
     const QRect item = list->visualRect(list->model()->index(1, 0)); // "stuck active"
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
-    EXPECT_TRUE(RunEventLoopUntil([&] { return form->LabelBinAz->text() == "AzBin=101"; }));
-    EXPECT_EQ(form->L0->text(), "0");
-    EXPECT_EQ(form->Label3->text(), "101.0" + QString(QChar(0x00B0)));
+    // The scan's waits are 1 ms here, so a group may now and then be read before the poll has
+    // seen it: wait for a cycle that shows all three at once.
+    const QString angle = "101.0" + QString(QChar(0x00B0));
+    EXPECT_TRUE(RunEventLoopUntil([&] {
+        return form->LabelBinAz->text() == "AzBin=101" && form->L0->text() == "0" &&
+               form->Label3->text() == angle;
+    })) << form->LabelBinAz->text().toStdString()
+        << " L0=" << form->L0->text().toStdString() << " " << form->Label3->text().toStdString();
 }
 
 } // namespace
