@@ -4,6 +4,7 @@
 
 #include "LineCheckEntry.h"
 
+#include "ContextMenu.h"
 #include "ExtraWindows.h"
 #include "Form1.h"
 #include "LineCheck.h"
@@ -14,10 +15,7 @@
 #include "RigPanel.h"
 #include "SimulatedRigProgram.h"
 
-#include <QContextMenuEvent>
-#include <QMenu>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -57,31 +55,6 @@ protected:
         return nullptr;
     }
 
-    // Opens the context menu of a control with a right click and picks an entry by its text.
-    static QStringList PickFromContextMenu(QWidget* control, const QString& entry) {
-        QStringList entries;
-        QTimer::singleShot(0, [&] {
-            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-                QAction* chosen = nullptr;
-                for (QAction* action : menu->actions()) {
-                    entries << action->text();
-                    if (action->text() == entry) {
-                        chosen = action;
-                    }
-                }
-                menu->close();
-                if (chosen) {
-                    chosen->trigger();
-                }
-            }
-        });
-        const QPoint at = control->rect().center();
-        QContextMenuEvent click(QContextMenuEvent::Mouse, at, control->mapToGlobal(at));
-        QCoreApplication::sendEvent(control, &click);
-        QCoreApplication::processEvents();
-        return entries;
-    }
-
     RecordingPort port;
     SimulatedRig rig;
     LineCheck check;
@@ -101,7 +74,7 @@ TEST_P(LineCheckEntry, F2OpensTheLineCheckWindow) {
 
 TEST_P(LineCheckEntry, TheContextMenuOpensItAfterTheRigPanelsEntry) {
     const QString text = QString::fromUtf8("Line check\u2026");
-    const QStringList entries = PickFromContextMenu(form->LabelIc1, text);
+    const QStringList entries = ContextMenuOf(form->LabelIc1, text);
     const QStringList expected = GetParam()
                                      ? QStringList{QString::fromUtf8("Simulated rig\u2026"), text}
                                      : QStringList{text};

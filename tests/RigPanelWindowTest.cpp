@@ -2,6 +2,7 @@
 // the main window keeps its layout, focus and behaviour, and its context menu and F3 open the
 // panel again.
 
+#include "ContextMenu.h"
 #include "EventLoopWait.h"
 #include "ExtraWindows.h"
 #include "Form1.h"
@@ -44,26 +45,6 @@ protected:
         form->close();
         windows.reset();
         form.reset();
-    }
-
-    // The entries of the context menu a right click on the control opens.
-    static QStringList ContextMenuOf(QWidget* control) {
-        QStringList entries;
-        QTimer::singleShot(0, [&] {
-            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-                for (QAction* action : menu->actions()) {
-                    entries << action->text();
-                }
-                menu->close();
-            }
-        });
-        const QPoint at = control->rect().center();
-        QContextMenuEvent click(QContextMenuEvent::Mouse, at, control->mapToGlobal(at));
-        // The window's menu runs its own loop, in which the timer reads it; a field's menu is
-        // only popped up, and read once the events are processed.
-        QCoreApplication::sendEvent(control, &click);
-        QCoreApplication::processEvents();
-        return entries;
     }
 
     SimulatedRig rig;

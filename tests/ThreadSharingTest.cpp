@@ -13,6 +13,39 @@
 
 namespace {
 
+// The status poll on a thread of its own, as the UI thread's idle time runs it, for as long as
+// it lives. Each wait of the scan lasts until the poll has run twice more: the flags are then
+// current.
+class PollThread {
+public:
+    explicit PollThread(ScanHarness& scan) : thread_([this, &scan] { Poll(scan); }) {
+        scan.context.sleep = [this](unsigned) {
+            const long target = polls_ + 2;
+            while (polls_ < target) {
+                std::this_thread::yield();
+            }
+        };
+    }
+    ~PollThread() {
+        stop_ = true;
+        thread_.join();
+    }
+
+private:
+    void Poll(ScanHarness& scan) {
+        while (!stop_) {
+            bool done = true;
+            scan.lpt.DoIdle(nullptr, done);
+            ++polls_;
+            std::this_thread::yield();
+        }
+    }
+
+    std::atomic<bool> stop_{false};
+    std::atomic<long> polls_{0};
+    std::thread thread_;
+};
+
 TEST(ThreadSharingTest, PollAndScanOnTwoThreadsDecodeTheRigExactly) {
     ResetLptUnit();
     SimulatedRig rig;
@@ -21,24 +54,9 @@ TEST(ThreadSharingTest, PollAndScanOnTwoThreadsDecodeTheRigExactly) {
     rig.SetElevation(77);
     ScanHarness scan(rig);
 
+    PollThread ui(scan);
     std::atomic<bool> stop{false};
-    std::atomic<long> polls{0};
-    std::thread ui([&] {
-        while (!stop) {
-            bool done = true;
-            scan.lpt.DoIdle(nullptr, done);
-            ++polls;
-            std::this_thread::yield();
-        }
-    });
-    // Each wait of the scan lasts until the poll has run twice more: the flags are then current.
-    scan.context.sleep = [&](unsigned) {
-        const long target = polls + 2;
-        while (polls < target) {
-            std::this_thread::yield();
-        }
-    };
-    std::thread settings([&] {
+    std::jthread settings([&] {
         for (int i = 0; i < 2000 && !stop; ++i) {
             scan.values.ElExcess = static_cast<std::uint16_t>(i % 2 ? 0 : 7);
             scan.values.AzPuls = static_cast<std::uint16_t>(i % 2 ? 360 : 720);
@@ -54,7 +72,6 @@ TEST(ThreadSharingTest, PollAndScanOnTwoThreadsDecodeTheRigExactly) {
         ASSERT_TRUE(shown.AzDegStr == "1234." || shown.AzDegStr == "617.0") << shown.AzDegStr;
     }
     stop = true;
-    ui.join();
     settings.join();
 }
 
@@ -70,23 +87,8 @@ TEST(ThreadSharingTest, FaultsChangeWhileTheRigIsScanned) {
     rig.SetElevation(300);
     ScanHarness scan(rig);
 
-    std::atomic<bool> stop{false};
+    PollThread ui(scan);
     std::atomic<bool> faultsStop{false};
-    std::atomic<long> polls{0};
-    std::thread ui([&] {
-        while (!stop) {
-            bool done = true;
-            scan.lpt.DoIdle(nullptr, done);
-            ++polls;
-            std::this_thread::yield();
-        }
-    });
-    scan.context.sleep = [&](unsigned) {
-        const long target = polls + 2;
-        while (polls < target) {
-            std::this_thread::yield();
-        }
-    };
     std::thread faults([&] {
         for (int i = 0; !faultsStop; ++i) {
             switch (i % 5) {
@@ -121,8 +123,6 @@ TEST(ThreadSharingTest, FaultsChangeWhileTheRigIsScanned) {
     faults.join();
     rig.ClearFaults();
     scan.RunCycle();
-    stop = true;
-    ui.join();
     EXPECT_EQ(scan.sink.cycles.back().AzBin, 21845);
     EXPECT_EQ(scan.sink.cycles.back().ElBin, 300);
 }
