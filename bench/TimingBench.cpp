@@ -213,7 +213,7 @@ struct ProgramFigures {
 std::vector<double> MeasureLatency(TForm1& form, SimulatedRig& rig, int samples) {
     rig.StopMotion();
     rig.SetAzimuth(0);
-    rig.OutWord(SimulatedRig::Base + 2, 0x0202);
+    (void)rig.OutWord(SimulatedRig::Base + 2, 0x0202); // the simulated rig's writes never fail
     // Let the poll take in the held group before the first flip.
     RunLoopUntil(
         [start = Clock::now()] { return Clock::now() - start > std::chrono::milliseconds(50); });
@@ -249,7 +249,7 @@ std::vector<double> MeasureLatency(TForm1& form, SimulatedRig& rig, int samples)
     RunLoopUntil([&] { return flipsDone.load(); });
     flipper.join();
     form.LptComp1->SetOnReg1Change(nullptr);
-    rig.OutWord(SimulatedRig::Base + 2, 0x0000);
+    (void)rig.OutWord(SimulatedRig::Base + 2, 0x0000);
     return latencies;
 }
 
@@ -366,6 +366,7 @@ double MeasureFullRecordMb() {
         v.Modes = TCodeModes{true, false, true, false};
         v.Settings = TDecodeSettings{360, 360, 0, 0};
         v.CycleTime = Clock::time_point(std::chrono::milliseconds(270LL * i));
+        v.Cycle = static_cast<std::uint64_t>(i + 1);
         check.Add(v);
     }
     LineCheckWindow window(check);

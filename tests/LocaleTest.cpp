@@ -13,6 +13,7 @@
 #include "LptReset.h"
 #include "QtPrinters.h"
 #include "RigPanel.h"
+#include "ShortenedScanTime.h"
 #include "SimulatedRig.h"
 
 #include <QAbstractButton>
@@ -72,7 +73,8 @@ std::vector<ShownNumber> MainWindow() {
     rig.SetStepsPerTurn(RigAxis::Azimuth, 32768); // an encoder that can stand at 1064
     rig.SetAzimuth(1064);
     rig.SetElevation(3);
-    TForm1 form(rig, TFormTiming{RealMilliSleep, [](unsigned) { RealMilliSleep(5); }});
+    ShortenedScanTime scanTime;
+    TForm1 form(rig, scanTime.Timing([](unsigned) { RealMilliSleep(5); }));
     form.show();
     form.activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
@@ -155,6 +157,7 @@ std::vector<ShownNumber> LineCheckWindowNumbers() {
         v.Modes = TCodeModes{true, false, true, false};
         v.Settings = TDecodeSettings{1024, 360, 0, 0};
         v.CycleTime = start + std::chrono::milliseconds(270 * cycle);
+        v.Cycle = static_cast<std::uint64_t>(cycle + 1);
         check.Add(v);
     }
     LineCheckWindow window(check);

@@ -60,13 +60,14 @@ TEST(PpdevPortTest, WordOperationsMapOntoTheThreeRegisters) {
     FakeLinuxSystem sys;
     sys.status = 0x5A;
     {
-        PpdevPort port(sys, 7, 0x378);
-        port.OutWord(0x378, 0x0505);
-        port.OutWord(0x37A, 0x0707);
-        port.OutWord(0x379, 0x0303); // the status register cannot be written
-        port.OutWord(0x37B, 0x0101); // base + 3 is not reachable through ppdev
-        EXPECT_EQ(port.InWord(0x379), 0x005A);
-        EXPECT_EQ(port.InWord(0x378), 0xFFFF); // nothing else is ever read
+        PpdevPort port(sys, 7, 0x378, "/dev/parport0");
+        EXPECT_EQ(port.OutWord(0x378, 0x0505), 0);
+        EXPECT_EQ(port.OutWord(0x37A, 0x0707), 0);
+        EXPECT_EQ(port.OutWord(0x379, 0x0303), 0); // the status register cannot be written
+        EXPECT_EQ(port.OutWord(0x37B, 0x0101), 0); // base + 3 is not reachable through ppdev
+        EXPECT_EQ(port.InWord(0x379).word, 0x005A);
+        EXPECT_EQ(port.InWord(0x378).word, 0xFFFF); // nothing else is ever read
+        EXPECT_EQ(port.Device(), "/dev/parport0");
     }
     struct Expected {
         unsigned long request;
@@ -88,12 +89,40 @@ TEST(PpdevPortTest, WordOperationsMapOntoTheThreeRegisters) {
     EXPECT_EQ(calls[4].fd, 7);
 }
 
+// A card removed or a driver unloaded makes ppdev's ioctls fail: each operation returns the
+// errno of its own ioctl, and a failed status read gives no byte.
+TEST(PpdevPortTest, AFailingIoctlIsReturnedAsItsErrno) {
+    struct Case {
+        unsigned long failing;
+        int error;
+        int read, data, control; // what InWord(status), OutWord(data), OutWord(control) return
+    };
+    const Case cases[] = {
+        {PPRSTATUS, ENODEV, ENODEV, 0, 0},
+        {PPWDATA, EIO, 0, EIO, 0},
+        {PPWCONTROL, ENXIO, 0, 0, ENXIO},
+    };
+    for (const Case& c : cases) {
+        FakeLinuxSystem sys;
+        sys.ioctlErrors[c.failing] = c.error;
+        PpdevPort port(sys, 7, 0x378, "/dev/parport0");
+        const PortRead read = port.InWord(0x379);
+        EXPECT_EQ(read.error, c.read) << c.failing;
+        if (read.error == 0) {
+            EXPECT_EQ(read.word, 0x87) << c.failing;
+        }
+        EXPECT_EQ(port.OutWord(0x378, 0), c.data) << c.failing;
+        EXPECT_EQ(port.OutWord(0x37A, 0), c.control) << c.failing;
+    }
+}
+
 TEST(OpenParallelPortTest, PpdevIsOpenedExclusiveAndClaimed) {
     FakeLinuxSystem sys;
     sys.openResults["/dev/parport0"] = 5;
     PortAccess access = OpenParallelPort(sys, 1);
     ASSERT_NE(access.port, nullptr);
     EXPECT_EQ(access.method, "ppdev /dev/parport0");
+    EXPECT_EQ(access.port->Device(), "/dev/parport0");
     EXPECT_TRUE(access.failures.empty());
     const auto calls = sys.Calls();
     ASSERT_EQ(calls.size(), 3u);
@@ -108,8 +137,8 @@ TEST(OpenParallelPortTest, RawPortsAreTheFallbackForBothLegacyRanges) {
     PortAccess access = OpenParallelPort(sys, 1);
     ASSERT_NE(access.port, nullptr);
     EXPECT_EQ(access.method, "raw I/O ports");
-    access.port->OutWord(0x37A, 0x0303);
-    EXPECT_EQ(access.port->InWord(0x379), 0x87);
+    EXPECT_EQ(access.port->OutWord(0x37A, 0x0303), 0);
+    EXPECT_EQ(access.port->InWord(0x379).word, 0x87);
     const auto calls = sys.Calls();
     ASSERT_EQ(calls.size(), 5u);
     EXPECT_EQ(calls[1].what, "ioperm");

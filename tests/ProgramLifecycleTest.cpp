@@ -48,7 +48,7 @@ TEST_F(Lifecycle, FirstActivationStartsOneWorkerAndLaterOnesNothing) {
     ASSERT_FALSE(form->SerThread.isNull());
     TSerThread* first = form->SerThread;
     EXPECT_EQ(GrayDecTab[3], 2);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form->LabelIc1->text().startsWith("Az-LB="); }));
+    ASSERT_TRUE(RunEventLoopUntil([&] { return form->LabelIc1->text().startsWith("Az-LB="); }));
 
     // A rebuild would restore this entry; a second worker would be a new object. The worker
     // never reads this entry here: the fake port's lines give other Gray words.
@@ -103,7 +103,7 @@ TEST_F(FirstCycleHeld, UntilTheFirstCycleEndsTheWindowShowsItsDefinition) {
     EXPECT_EQ(form->Label4->text(), QString(QChar(0x00B0)));
     EXPECT_EQ(form->L7->text(), "0");
     released = true;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return form->LabelIc1->text() != "IC1ByteAz"; }));
+    EXPECT_TRUE(RunEventLoopUntil([&] { return form->LabelIc1->text() != "IC1ByteAz"; }));
 }
 
 // The scan worker's waits here take 5 ms of real time and count themselves.
@@ -120,7 +120,7 @@ protected:
 
 TEST_F(CloseDuringAWait, CycleFinishesThenDataAndControlAreZeroedLast) {
     ShowActive();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return waits >= 9; })); // inside the second cycle
+    ASSERT_TRUE(RunEventLoopUntil([&] { return waits >= 9; })); // inside the second cycle
     QPointer<TSerThread> worker = form->SerThread;
     form->close();
 
@@ -157,11 +157,13 @@ protected:
 
 TEST_F(CloseAtTheStartOfAFullCycle, WaitsForTheWholeCycleThenZeroesDataAndControl) {
     ShowActive();
-    // Without the event loop, so that the close follows the start of the cycle at once.
+    // Without the event loop, so that the close follows the start of the cycle at once; the
+    // idle poll runs all the same, as the loop would run it, so the first cycle gets its reads.
     QElapsedTimer waited;
     waited.start();
     while (!secondCycleBegun && waited.elapsed() < 10000) {
-        std::this_thread::yield();
+        bool done = true;
+        form->LptComp1->DoIdle(nullptr, done);
     }
     ASSERT_TRUE(secondCycleBegun);
     QPointer<TSerThread> worker = form->SerThread;

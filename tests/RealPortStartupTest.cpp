@@ -111,7 +111,8 @@ TEST_F(WindowOnPpdev, PollAndWorkerShareTheOpenedDevice) {
     std::ostringstream err;
     const auto uiThread = std::this_thread::get_id();
     const int status = RunOnRealPort(sys, err, [&](IoPort& port) {
-        TForm1 form(port, TFormTiming{RealMilliSleep, [](unsigned) { RealMilliSleep(1); }});
+        ShortenedScanTime scanTime;
+        TForm1 form(port, scanTime.Timing([](unsigned) { RealMilliSleep(1); }));
         form.show();
         form.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&form));

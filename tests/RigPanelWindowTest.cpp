@@ -9,6 +9,7 @@
 #include "LptReset.h"
 #include "QtPrinters.h"
 #include "RigPanel.h"
+#include "ShortenedScanTime.h"
 #include "SimulatedRigProgram.h"
 
 #include <QAbstractItemView>
@@ -31,8 +32,7 @@ protected:
         SetModes(ModeFlags, false, false, false, false);
         rig.SetAzimuth(100);
         rig.SetElevation(45);
-        form = std::make_unique<TForm1>(
-            rig, TFormTiming{RealMilliSleep, [](unsigned) { RealMilliSleep(1); }});
+        form = std::make_unique<TForm1>(rig, scanTime.Timing([](unsigned) { RealMilliSleep(1); }));
         windows = std::make_unique<ExtraWindows>(*form);
         panel = &windows->Add(std::make_unique<RigPanel>(rig), QString::fromUtf8(RigPanelMenuText),
                               QKeySequence(Qt::Key_F3), ExtraWindows::AtStart::ShownBeside);
@@ -48,6 +48,7 @@ protected:
     }
 
     SimulatedRig rig;
+    ShortenedScanTime scanTime;
     std::unique_ptr<TForm1> form;
     std::unique_ptr<ExtraWindows> windows;
     QWidget* panel = nullptr;

@@ -2,6 +2,7 @@
 
 #include "LptReset.h"
 #include "RecordingPort.h"
+#include "VirtualClock.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -17,10 +18,19 @@ protected:
     struct FreshUnit {
         FreshUnit() { ResetLptUnit(); }
     } freshUnit;
+    // A wait of the worker as the program's waits look to it: the time passes, and the poll
+    // (here on the worker's own thread: the test's UI thread does not poll) reads the port.
+    void PassAndPoll(unsigned ms) {
+        clock.AdvanceMs(ms);
+        bool done = true;
+        lpt.DoIdle(nullptr, done);
+    }
+
     static inline TGrayTable codes{};
     static inline TGrayTable inverse{};
     RecordingPort port;
-    TLptComp lpt{nullptr, port, [](unsigned) {}};
+    VirtualClock clock;
+    TLptComp lpt{nullptr, port, [](unsigned) {}, clock.Clock()};
     TEncValues values;
     TModeFlags modes;
 };
@@ -30,7 +40,8 @@ protected:
 TEST_F(SerThreadTest, StopDuringTheGroupLoopFinishesThatCycleThenEnds) {
     std::atomic<int> waits{0};
     QPointer<TSerThread> worker;
-    auto* thread = new TSerThread(lpt, values, modes, inverse, [&](unsigned) {
+    auto* thread = new TSerThread(lpt, values, modes, inverse, [&](unsigned ms) {
+        PassAndPoll(ms);
         if (++waits == 3) { // inside the second group
             worker->Terminate();
         }
@@ -61,10 +72,8 @@ TEST_F(SerThreadTest, HandOversReachAQueuedReceiverInOrderAsCopies) {
     QPointer<TSerThread> worker;
     int cyclesWanted = 2;
     std::atomic<int> cyclesRun{0};
-    auto* thread = new TSerThread(lpt, values, modes, inverse, [&](unsigned) {
-        bool done = true;
-        lpt.DoIdle(nullptr, done); // on this thread only: the test's UI thread does not poll
-    });
+    auto* thread =
+        new TSerThread(lpt, values, modes, inverse, [&](unsigned ms) { PassAndPoll(ms); });
     worker = thread;
     QObject receiver;
     std::vector<std::string> seen;

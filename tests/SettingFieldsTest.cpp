@@ -250,7 +250,7 @@ TEST_F(SettingFields, BcdModeClearsTheExcessWhileTheFieldStillShowsIt) {
     ASSERT_EQ(EncValues.AzExcess, 76);
 
     form->CheckBoxAzBin->setChecked(true);
-    ASSERT_TRUE(QTest::qWaitFor([] { return EncValues.AzExcess == 0; }, 5000));
+    ASSERT_TRUE(RunEventLoopUntil([] { return EncValues.AzExcess == 0; }, 5000));
     EXPECT_EQ(form->Edit3->text(), "76");
 
     // Back in Gray the setting stays 0 until the field is entered and left again.

@@ -14,8 +14,10 @@ constexpr std::uint16_t Status = 0x379;
 constexpr std::uint16_t Control = 0x37A;
 
 std::uint8_t Select(SimulatedRig& rig, std::uint8_t control) {
-    rig.OutWord(Control, static_cast<std::uint16_t>(control * 0x101));
-    return static_cast<std::uint8_t>(rig.InWord(Status) & 0xFF);
+    EXPECT_EQ(rig.OutWord(Control, static_cast<std::uint16_t>(control * 0x101)), 0);
+    const PortRead read = rig.InWord(Status);
+    EXPECT_EQ(read.error, 0);
+    return static_cast<std::uint8_t>(read.word & 0xFF);
 }
 
 TEST(EncoderOutputTest, GrayAndBcdWords) {
@@ -131,11 +133,11 @@ TEST(SimulatedRigTest, LatchHoldsTheOutputsUntilReleased) {
 
 TEST(SimulatedRigTest, WordAccessReachesTwoRegistersLikeTheHardware) {
     SimulatedRig rig;
-    rig.OutWord(0x378, 0x1234);
+    EXPECT_EQ(rig.OutWord(0x378, 0x1234), 0);
     EXPECT_EQ(rig.DataRegister(), 0x34); // 0x12 went to the read-only status address
-    rig.OutWord(0x37A, 0x0607);
-    EXPECT_EQ(rig.ControlRegister(), 0x07);  // the high byte lands in base + 3, ignored
-    EXPECT_EQ(rig.InWord(0x379) >> 8, 0x07); // reading status also brings the control byte
+    EXPECT_EQ(rig.OutWord(0x37A, 0x0607), 0);
+    EXPECT_EQ(rig.ControlRegister(), 0x07);       // the high byte lands in base + 3, ignored
+    EXPECT_EQ(rig.InWord(0x379).word >> 8, 0x07); // reading status also brings the control byte
 }
 
 TEST(SimulatedRigTest, DefaultsAreTodaysRig) {

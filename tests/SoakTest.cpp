@@ -8,6 +8,7 @@
 #include "ScanCycle.h"
 #include "SerThread.h"
 #include "SimulatedRig.h"
+#include "VirtualClock.h"
 
 #include <cstdlib>
 #include <random>
@@ -50,18 +51,21 @@ TEST(SoakTest, RandomMotionCodesAndEditsNeverDisturbAMatchingDecode) {
     ResetLptUnit();
     ResetRecord(EncValues);
     SimulatedRig rig;
-    TForm1 form(rig, TFormTiming{[](unsigned) {}, [](unsigned) {}});
+    VirtualClock clock;
+    TForm1 form(rig, TFormTiming{[](unsigned) {}, [](unsigned) {}, clock.Clock()});
     BuildGrayTables();
     WindowSink sink(form);
     const ScanContext context{*form.LptComp1,
                               EncValues,
                               ModeFlags,
                               GrayDecTab,
-                              [&](unsigned) {
+                              [&](unsigned ms) {
+                                  clock.AdvanceMs(ms);
                                   bool done = true;
                                   form.LptComp1->DoIdle(nullptr, done);
                               },
-                              sink};
+                              sink,
+                              clock.Clock()};
     const Axis axes[] = {
         {"azimuth", form.CheckBoxAzGray, form.CheckBoxAzBin, form.Edit1, form.Edit3,
          &TForm1::Edit1Exit, &TForm1::Edit3Exit},
@@ -156,16 +160,16 @@ TEST_F(RandomCloses, EveryCloseEndsWithDataThenControlZeroAndNothingAfter) {
         ResetRecord(EncValues);
         RecordingPort port;
         std::atomic<int> waits{0};
-        TForm1 form(port,
-                    TFormTiming{RealMilliSleep, [&](unsigned) {
-                                    ++waits;
-                                    std::this_thread::sleep_for(std::chrono::microseconds(200));
-                                }});
+        ShortenedScanTime scanTime;
+        TForm1 form(port, scanTime.Timing([&](unsigned) {
+            ++waits;
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }));
         form.show();
         form.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
         const int closeAfter = std::uniform_int_distribution<int>(0, 17)(random);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return waits >= closeAfter; }, 10000));
+        ASSERT_TRUE(RunEventLoopUntil([&] { return waits >= closeAfter; }, 10000));
         const std::size_t mark = port.Writes().size();
         QPointer<TSerThread> worker = form.SerThread;
         form.close();

@@ -14,16 +14,19 @@
 namespace {
 
 // The status poll on a thread of its own, as the UI thread's idle time runs it, for as long as
-// it lives. Each wait of the scan lasts until the poll has run twice more: the flags are then
-// current.
+// it lives. Each wait of the scan moves the harness's clock on by its length and lasts until
+// the poll has run twice more: the flags are then current, and from a read that began after
+// the wait's time had passed.
 class PollThread {
 public:
     explicit PollThread(ScanHarness& scan) : thread_([this, &scan] { Poll(scan); }) {
-        scan.context.sleep = [this](unsigned) {
-            const long target = polls_ + 2;
-            while (polls_ < target) {
-                std::this_thread::yield();
-            }
+        scan.context.sleep = [this, &scan](unsigned ms) {
+            scan.Clock().AdvanceMs(ms);
+            AwaitPolls(2);
+        };
+        scan.context.freshReadStep = [this, &scan](unsigned ms) {
+            scan.Clock().AdvanceMs(ms);
+            AwaitPolls(1);
         };
     }
     ~PollThread() {
@@ -32,10 +35,15 @@ public:
     }
 
 private:
+    void AwaitPolls(long count) {
+        const long target = polls_ + count;
+        while (polls_ < target) {
+            std::this_thread::yield();
+        }
+    }
     void Poll(ScanHarness& scan) {
         while (!stop_) {
-            bool done = true;
-            scan.lpt.DoIdle(nullptr, done);
+            scan.Poll();
             ++polls_;
             std::this_thread::yield();
         }
@@ -136,7 +144,7 @@ TEST(ThreadSharingTest, ReadersNeverSeeHalfASetting) {
     SimulatedRig rig(clock.Clock());
     rig.SetAzimuth(300);
     rig.SetStepsPerTurn(RigAxis::Elevation, 1024);
-    rig.OutWord(SimulatedRig::Base + 2, 0x0202);
+    ASSERT_EQ(rig.OutWord(SimulatedRig::Base + 2, 0x0202), 0);
 
     std::atomic<bool> stop{false};
     std::atomic<long> reads{0};

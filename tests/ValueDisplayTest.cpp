@@ -165,7 +165,8 @@ TEST(ValueDisplayFromTheRig, EveryLabelAndIndicatorShowsItsOwnValue) {
         rig.SetElevation(row.el);
         // Waits of 5 ms leave the UI thread's poll time to take each group's lines into the pin
         // flags even while it is busy showing the previous group.
-        TForm1 form(rig, TFormTiming{RealMilliSleep, [](unsigned) { RealMilliSleep(5); }});
+        ShortenedScanTime scanTime;
+        TForm1 form(rig, scanTime.Timing([](unsigned) { RealMilliSleep(5); }));
         form.CheckBoxAzBin->setChecked(row.azBcd);
         form.CheckBoxElBin->setChecked(row.elBcd);
         form.show();

@@ -28,5 +28,7 @@ TShownValues ShownValuesOf(const TEncValues& v, const TCodeModes& modes,
     s.ElDegStr = v.ElDegStr;
     s.Modes = modes;
     s.Settings = settings;
+    s.Cycle = v.Cycle;
+    s.FreshWaitMs = v.FreshWaitMs;
     return s;
 }

@@ -24,6 +24,12 @@ struct TEncValues {
 
     std::atomic<std::uint16_t> AzPuls{0}, ElPuls{0};
     std::atomic<std::uint16_t> AzExcess{0}, ElExcess{0};
+
+    // The number of the cycle, counted from 1 over every cycle begun, stale ones included.
+    std::uint64_t Cycle = 0;
+    // How long the cycle's groups waited for fresh status reads beyond their settle times, in
+    // milliseconds (0 while the UI thread polls as it should).
+    std::uint32_t FreshWaitMs = 0;
 };
 
 // The code each axis is decoded in: its "Gray" box, its "Bin" box, or neither.
@@ -65,6 +71,9 @@ struct TShownValues {
     TCodeModes Modes;         // the code flags this cycle was decoded with
     TDecodeSettings Settings; // the pulses and excess values it was decoded with
     std::chrono::steady_clock::time_point CycleTime; // when its values were complete
+    // The cycle's number: stale cycles are never handed over, so they show as a gap.
+    std::uint64_t Cycle = 0;
+    std::uint32_t FreshWaitMs = 0; // its wait for fresh status reads (a late cycle when > 0)
 };
 
 TShownValues ShownValuesOf(const TEncValues& values, const TCodeModes& modes,

@@ -3,6 +3,8 @@
 #include "Decode.h"
 #include "LptKomponente.h"
 
+#include <optional>
+
 namespace {
 
 void SelectMultiplexer(TLptComp& lpt, std::uint8_t control) {
@@ -13,8 +15,32 @@ void SelectMultiplexer(TLptComp& lpt, std::uint8_t control) {
 // The five lines of the selected group, in the order pin 11, 10, 12, 13, 15, as "active"
 // (electrically low). Busy (pin 11) is inverted by the port hardware: its line is low when
 // Pin11 is False. The other flags are True while their line is low.
-std::array<bool, 5> ActiveLines(const TLptComp& lpt) {
-    return {!lpt.Pin11(), lpt.Pin10(), lpt.Pin12(), lpt.Pin13(), lpt.Pin15()};
+std::array<bool, 5> ActiveLines(const TStatusRead& read) {
+    return {!read.Pin11(), read.Pin10(), read.Pin12(), read.Pin13(), read.Pin15()};
+}
+
+// The latest read once the settle time is over, if it began FreshReadAfter after the select;
+// otherwise waits for one. Gives up when the wait reaches its limit, when the worker is asked
+// to stop, and at once when a port operation failed since just before the select: the flags
+// may then still hold another group's lines.
+std::optional<TStatusRead> FreshRead(const ScanContext& c, const TReadMark& select,
+                                     std::uint64_t failuresBefore) {
+    unsigned waited = 0;
+    std::optional<TStatusRead> fresh;
+    while (c.lpt.FailureTotal() == failuresBefore) {
+        const TStatusRead read = c.lpt.LatestRead();
+        if (read.BeganAfter(select, FreshReadAfter)) {
+            fresh = read;
+            break;
+        }
+        if (waited >= FreshReadLimitMs || c.stopRequested()) {
+            break;
+        }
+        c.freshReadStep(FreshReadStepMs);
+        waited += FreshReadStepMs;
+    }
+    c.values.FreshWaitMs += waited;
+    return fresh;
 }
 
 } // namespace
@@ -29,10 +55,16 @@ std::uint16_t BcdWeight(int axisBit) {
     return static_cast<std::uint16_t>(digitWeights[axisBit % 4] * decades[axisBit / 4]);
 }
 
-void SampleGroup(const ScanContext& c, const TLineGroup& group) {
+bool SampleGroup(const ScanContext& c, const TLineGroup& group) {
+    const std::uint64_t failuresBefore = c.lpt.FailureTotal();
     SelectMultiplexer(c.lpt, group.controlValue);
+    const TReadMark select = c.lpt.Mark();
     c.sleep(GroupSettleMs);
-    const auto active = ActiveLines(c.lpt);
+    const std::optional<TStatusRead> read = FreshRead(c, select, failuresBefore);
+    if (!read) {
+        return false;
+    }
+    const auto active = ActiveLines(*read);
     std::uint16_t& raw = c.values.*group.raw;
     std::uint16_t& bcd = c.values.*group.bcd;
     for (std::size_t line = 0; line < active.size(); ++line) {
@@ -43,19 +75,27 @@ void SampleGroup(const ScanContext& c, const TLineGroup& group) {
         }
         c.sink.LineTaken(IndicatorNumber(group.elevation, bit), active[line]);
     }
+    return true;
 }
 
 void ScanCycle(const ScanContext& c) {
     TEncValues& v = c.values;
+    ++v.Cycle;
+    v.FreshWaitMs = 0;
     v.AzLB = v.AzMB = v.AzHB = v.ElLB = v.ElHB = 0;
     v.AzLBBcd = v.AzMBBcd = v.AzHBBcd = v.ElLBBcd = v.ElHBBcd = 0;
+    const std::uint64_t failuresBefore = c.lpt.FailureTotal();
 
     SelectMultiplexer(c.lpt, OpenCycleControl);
     c.sleep(LatchSettleMs);
+    bool fresh = true;
     for (const TLineGroup& group : LineGroups) {
-        SampleGroup(c, group);
+        fresh = SampleGroup(c, group) && fresh;
     }
     SelectMultiplexer(c.lpt, CloseCycleControl);
+    if (!fresh || c.lpt.FailureTotal() != failuresBefore) {
+        return; // stale: what it read is not one instant's position
+    }
 
     const TCodeModes modes = c.modes.Load();
     const TDecodeSettings used = DecodeAxis(v, modes, c.grayDecTab);

@@ -6,7 +6,9 @@
 #include "MonotonicClock.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 
 class TLptComp;
 
@@ -39,6 +41,16 @@ inline constexpr unsigned LatchSettleMs = 20;
 // a millisecond, has taken the new status byte into the pin flags well before 50 ms.
 inline constexpr unsigned GroupSettleMs = 50;
 
+// Only the UI thread's poll reads the status register, and it may be busy for longer than a
+// group's wait. A group therefore takes its lines only from a read that began at least this
+// long after its select: the lines have long settled by then, and while the UI thread is idle
+// the last read before the worker wakes is about 1 ms old, so the cycle keeps its timing.
+inline constexpr std::chrono::milliseconds FreshReadAfter{40};
+// When no such read has come by the end of the wait, the worker waits for one in steps of this
+// length, at most FreshReadLimitMs; a group that gets none makes its cycle stale.
+inline constexpr unsigned FreshReadStepMs = 1;
+inline constexpr unsigned FreshReadLimitMs = 1000;
+
 std::uint16_t RawWeight(int axisBit);
 std::uint16_t BcdWeight(int axisBit);
 
@@ -60,13 +72,22 @@ struct ScanContext {
     TEncValues& values;
     const TModeFlags& modes;
     const TGrayTable& grayDecTab;
-    MilliSleep sleep;
+    MilliSleep sleep; // the latch's and the groups' settle times
     ScanSink& sink;
     // Stamps each cycle's hand-over; tests give the virtual clock their waits advance.
     MonotonicClock clock = RealMonotonicClock;
+    // One step of the wait for a fresh read (FreshReadStepMs).
+    MilliSleep freshReadStep = RealMilliSleep;
+    // Ends a wait for a fresh read at once: the UI thread, which would poll, is waiting for the
+    // worker to stop.
+    std::function<bool()> stopRequested = [] { return false; };
 };
 
-// One full cycle: latch, the five groups, release, decode, hand-over.
+// One full cycle: latch, the five groups, release, decode, hand-over. A stale cycle (a group
+// got no fresh read, or a port operation failed during the cycle) runs to its release like any
+// other but is neither decoded nor handed over; its number is used up all the same.
 void ScanCycle(const ScanContext& context);
-// Selects one group, waits, and adds its active lines into the record.
-void SampleGroup(const ScanContext& context, const TLineGroup& group);
+// Selects one group, waits, and adds its active lines into the record, telling each to the
+// sink. Returns false, taking no line, when no fresh read came (see FreshReadAfter) or a port
+// operation failed since just before the select.
+bool SampleGroup(const ScanContext& context, const TLineGroup& group);

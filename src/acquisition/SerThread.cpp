@@ -3,8 +3,17 @@
 #include <QMetaType>
 
 TSerThread::TSerThread(TLptComp& lpt, TEncValues& values, const TModeFlags& modes,
-                       const TGrayTable& grayDecTab, MilliSleep sleep)
-    : context_{lpt, values, modes, grayDecTab, std::move(sleep), *this} {
+                       const TGrayTable& grayDecTab, MilliSleep sleep, MilliSleep freshReadStep,
+                       MonotonicClock clock)
+    : context_{lpt,
+               values,
+               modes,
+               grayDecTab,
+               std::move(sleep),
+               *this,
+               std::move(clock),
+               std::move(freshReadStep),
+               [this] { return Terminated(); }} {
     qRegisterMetaType<TShownValues>();
     connect(this, &QThread::finished, this, &QObject::deleteLater);
 }

@@ -10,7 +10,8 @@
 Q_DECLARE_METATYPE(TShownValues)
 
 // The scan worker: repeats ScanCycle until asked to stop. The stop flag is tested before each
-// cycle, so a cycle that has begun always runs to its end (release, decode, hand-over).
+// cycle, so a cycle that has begun always runs to its end (release, decode, hand-over); only a
+// wait for a fresh status read ends at once, and its cycle is then stale.
 // Resume starts it as soon as its signals are connected; it deletes itself once its thread has
 // finished.
 //
@@ -19,8 +20,12 @@ Q_DECLARE_METATYPE(TShownValues)
 class TSerThread : public QThread, private ScanSink {
     Q_OBJECT
 public:
+    // sleep makes the settle times, freshReadStep the steps of a wait for a fresh read; clock
+    // stamps the hand-overs.
     TSerThread(TLptComp& lpt, TEncValues& values, const TModeFlags& modes,
-               const TGrayTable& grayDecTab, MilliSleep sleep);
+               const TGrayTable& grayDecTab, MilliSleep sleep,
+               MilliSleep freshReadStep = RealMilliSleep,
+               MonotonicClock clock = RealMonotonicClock);
 
     // Any thread.
     void Terminate() { terminated_.store(true); }

@@ -11,7 +11,7 @@ TForm1::TForm1(IoPort& io, TFormTiming timing, QWidget* parent)
     : QWidget(parent), timing_(std::move(timing)) {
     setObjectName(QStringLiteral("Form1"));
     CreateControls();
-    LptComp1 = new TLptComp(this, io, timing_.idlePoll);
+    LptComp1 = new TLptComp(this, io, timing_.idlePoll, timing_.clock);
     LptComp1->setObjectName(QStringLiteral("LptComp1"));
     ApplyStoredPortSettings();
     ConnectHandlers();
@@ -57,7 +57,8 @@ void TForm1::FormActivate() {
     activatedOnce_ = true;
     // The tables are complete before the worker exists, so it never decodes with empty ones.
     BuildGrayTables();
-    SerThread = new TSerThread(*LptComp1, EncValues, ModeFlags, GrayDecTab, timing_.scan);
+    SerThread = new TSerThread(*LptComp1, EncValues, ModeFlags, GrayDecTab, timing_.scan,
+                               timing_.freshReadStep, timing_.clock);
     connect(SerThread, &TSerThread::IndicatorChanged, this, &TForm1::SetIndicator,
             Qt::QueuedConnection);
     connect(SerThread, &TSerThread::CycleFinished, this, &TForm1::WerteAnzeigen,
@@ -68,7 +69,9 @@ void TForm1::FormActivate() {
 void TForm1::FormClose() {
     if (SerThread) {
         // The worker ends after the cycle it is in, within about 0.27 s. Its hand-overs are
-        // queued and never wait for this thread, so waiting here cannot deadlock.
+        // queued and never wait for this thread, so waiting here cannot deadlock; nor does its
+        // wait for a fresh status read, which this thread no longer polls for: it ends as soon
+        // as the worker is asked to stop.
         SerThread->Terminate();
         SerThread->wait();
     }

@@ -6,6 +6,7 @@
 #include "IoPort.h"
 #include "LptKomponente.h"
 #include "MilliSleep.h"
+#include "MonotonicClock.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -17,11 +18,14 @@
 
 class TSerThread;
 
-// The waits the window's parts use: the port poll's 1 ms and the scan worker's settle times.
-// Tests replace them to run in virtual time.
+// The waits the window's parts use: the port poll's 1 ms, the scan worker's settle times and
+// the steps of its wait for a fresh status read, and the clock the port component and the worker
+// share. Tests replace them to run in virtual time.
 struct TFormTiming {
     MilliSleep idlePoll = RealMilliSleep;
     MilliSleep scan = RealMilliSleep;
+    MonotonicClock clock = RealMonotonicClock;
+    MilliSleep freshReadStep = RealMilliSleep;
 };
 
 // The main window: both angles, the settings of each axis, the level of every encoder line and

@@ -15,6 +15,7 @@ std::array<char, 6> TextOf(const std::string& s) {
 CycleEntry EntryOf(const TShownValues& shown) {
     CycleEntry e;
     e.time = shown.CycleTime;
+    e.cycle = shown.Cycle;
     e.AzLB = shown.AzLB;
     e.AzMB = shown.AzMB;
     e.AzHB = shown.AzHB;

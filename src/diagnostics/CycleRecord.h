@@ -10,6 +10,7 @@
 // One cycle as the window showed it, kept compact.
 struct CycleEntry {
     std::uint64_t serial = 0; // counts the cycles recorded since the program started
+    std::uint64_t cycle = 0;  // the scan's number of the cycle: a gap is a stale cycle
     std::chrono::steady_clock::time_point time;
     std::uint16_t AzLB = 0, AzMB = 0, AzHB = 0, ElLB = 0, ElHB = 0;
     std::int32_t AzGray = 0, ElGray = 0, AzBin = 0, ElBin = 0;

@@ -103,20 +103,32 @@ void LineCheck::Update() {
         // Cycles left the record before the check saw them (it was not looked at for an hour):
         // nothing may be measured across the gap, so the evidence starts again after it.
         nextSerial_ = record_.FirstSerial();
-        segment_.reset();
-        for (Counter& c : counters_) {
-            c.known = false;
-        }
+        BreakEvidence();
     }
     while (nextSerial_ < record_.NextSerial()) {
-        Take(*record_.Find(nextSerial_));
+        const CycleEntry& e = *record_.Find(nextSerial_);
+        if (lastCycle_ && e.cycle != *lastCycle_ + 1) {
+            // The scan gave up cycles in between as stale (the port failed, or no fresh status
+            // read came): they are a gap like cycles that left the record unseen.
+            BreakEvidence();
+        }
+        lastCycle_ = e.cycle;
+        Take(e);
         ++nextSerial_;
+    }
+}
+
+void LineCheck::BreakEvidence() {
+    segment_.reset();
+    for (Counter& c : counters_) {
+        c.known = false;
     }
 }
 
 void LineCheck::Reset() {
     resetSerial_ = record_.NextSerial();
     nextSerial_ = resetSerial_;
+    lastCycle_.reset();
     counters_ = {};
     cycles_ = 0;
     anyActive_ = false;

@@ -80,6 +80,7 @@ private:
     std::vector<Hypothesis> CoveringMisses(const std::vector<Hypothesis>& causes,
                                            bool elevation) const;
 
+    void BreakEvidence();
     void Take(const CycleEntry& e);
     void StartSegment(const CycleEntry& e);
     void FeedSegment(const CycleEntry& e);
@@ -91,6 +92,7 @@ private:
     CycleRecord record_;
     std::uint64_t resetSerial_ = 0;
     std::uint64_t nextSerial_ = 0;
+    std::optional<std::uint64_t> lastCycle_; // the scan's number of the last cycle taken
     int divisor_ = DefaultJumpDivisor;
     std::array<Counter, EncoderLineCount> counters_{};
     int cycles_ = 0;

@@ -76,7 +76,7 @@ bool TryPpdev(LinuxSystem& system, int lpt, PortAccess& access) {
         }
     }
     access.method = method;
-    access.port = std::make_unique<PpdevPort>(system, fd, LegacyBase(lpt));
+    access.port = std::make_unique<PpdevPort>(system, fd, LegacyBase(lpt), device);
     return true;
 }
 

@@ -10,8 +10,29 @@ std::uint8_t StatusLast = 0;
 
 using namespace LptUnit;
 
-TLptComp::TLptComp(QObject* owner, IoPort& io, MilliSleep sleep)
-    : TComponent(owner), io_(io), sleep_(std::move(sleep)) {
+namespace {
+
+// The flags start False, which is what this byte decodes to: bits 3..6 high, Busy (bit 7)
+// reading 1.
+constexpr std::uint8_t AllFlagsFalse = 0xF8;
+
+constexpr std::uint64_t Pack(std::uint8_t flagsByte, std::uint32_t sequence,
+                             std::uint32_t startMicros) {
+    return std::uint64_t{flagsByte} | std::uint64_t{sequence & TStatusRead::SequenceMask} << 8 |
+           std::uint64_t{startMicros} << 32;
+}
+
+constexpr TStatusRead Unpack(std::uint64_t bits) {
+    return TStatusRead{static_cast<std::uint8_t>(bits & 0xFF),
+                       static_cast<std::uint32_t>((bits >> 8) & TStatusRead::SequenceMask),
+                       static_cast<std::uint32_t>(bits >> 32)};
+}
+
+} // namespace
+
+TLptComp::TLptComp(QObject* owner, IoPort& io, MilliSleep sleep, MonotonicClock clock)
+    : TComponent(owner), io_(io), sleep_(std::move(sleep)), clock_(std::move(clock)),
+      latestRead_(Pack(AllFlagsFalse, 0, 0)), flagsByte_(AllFlagsFalse) {
     SetLpt(1);
     IdleHook::Set(this, [this](QObject* sender, bool& done) { DoIdle(sender, done); });
 }
@@ -48,8 +69,8 @@ int TLptComp::ReadReg1() {
         sleep_(1);
         return -1;
     }
-    ReadStatusWithChangeHandling();
-    const int result = StatusNow;
+    const bool read = ReadStatusWithChangeHandling();
+    const int result = read ? StatusNow : -1;
     sleep_(1);
     return result;
 }
@@ -59,35 +80,144 @@ void TLptComp::DoIdle(QObject* /*sender*/, bool& done) {
         ReadStatusWithChangeHandling();
         done = pause_;
     }
+    HandOnFailures();
     // The 1 ms bounds the poll to about a thousand reads a second and leaves the UI thread
     // free to serve messages between passes.
     sleep_(1);
 }
 
-void TLptComp::ReadStatusWithChangeHandling() {
-    StatusNow = PortIn(PortBase + StatusOffset);
-    if (StatusNow == StatusLast) {
-        return;
+// Every successful read is published with its start time, changed or not: the scan worker
+// needs to know that a read began after its select, not only that the byte changed.
+bool TLptComp::ReadStatusWithChangeHandling() {
+    const std::uint32_t start = MicrosNow();
+    const std::optional<std::uint8_t> status = PortIn(PortBase + StatusOffset);
+    if (!status) {
+        return false;
     }
-    StatusLast = StatusNow;
-    const std::uint8_t s = StatusNow;
-    pin10_.store((s & 0x40) == 0, std::memory_order_relaxed); // nAck
-    pin11_.store((s & 0x80) == 0, std::memory_order_relaxed); // Busy, inverted by the hardware
-    pin12_.store((s & 0x20) == 0, std::memory_order_relaxed); // Paper End
-    pin13_.store((s & 0x10) == 0, std::memory_order_relaxed); // Select
-    pin15_.store((s & 0x08) == 0, std::memory_order_relaxed); // nError
-    if (onReg1Change_) {
+    StatusNow = *status;
+    const bool changed = StatusNow != StatusLast;
+    if (changed) {
+        StatusLast = StatusNow;
+        flagsByte_ = StatusNow;
+    }
+    Publish(flagsByte_, start);
+    if (changed && onReg1Change_) {
         onReg1Change_(this, StatusNow);
     }
+    return true;
 }
 
-std::uint8_t TLptComp::PortIn(std::uint16_t port) {
+void TLptComp::Publish(std::uint8_t flagsByte, std::uint32_t startMicros) {
+    sequence_ = (sequence_ + 1) & TStatusRead::SequenceMask;
+    latestRead_.store(Pack(flagsByte, sequence_, startMicros), std::memory_order_release);
+}
+
+TStatusRead TLptComp::LatestRead() const {
+    return Unpack(latestRead_.load(std::memory_order_acquire));
+}
+
+TReadMark TLptComp::Mark() const {
+    const std::uint32_t sequence = LatestRead().sequence;
+    return {sequence, MicrosNow()};
+}
+
+std::uint32_t TLptComp::MicrosNow() const {
+    const auto since = clock_().time_since_epoch();
+    return static_cast<std::uint32_t>(
+        std::chrono::duration_cast<std::chrono::microseconds>(since).count());
+}
+
+std::optional<std::uint8_t> TLptComp::PortIn(std::uint16_t port) {
     // A 16-bit read: the low byte is the register at port; the one at port + 1 is dropped.
-    return static_cast<std::uint8_t>(io_.InWord(port) & 0xFF);
+    const PortRead read = io_.InWord(port);
+    if (read.error != 0) {
+        CountFailure(OperationAt(port, false), read.error);
+        return std::nullopt;
+    }
+    return static_cast<std::uint8_t>(read.word & 0xFF);
 }
 
-void TLptComp::PortOut(std::uint16_t port, std::uint8_t value) {
+bool TLptComp::PortOut(std::uint16_t port, std::uint8_t value) {
     // A 16-bit write of value in both bytes: the register at port + 1 receives it as well
     // (the status address for the data register, base + 3 for the control register).
-    io_.OutWord(port, static_cast<std::uint16_t>(value * 257));
+    if (const int error = io_.OutWord(port, static_cast<std::uint16_t>(value * 257)); error != 0) {
+        CountFailure(OperationAt(port, true), error);
+        return false;
+    }
+    return true;
+}
+
+PortOperation TLptComp::OperationAt(std::uint16_t port, bool write) const {
+    const int offset = port - PortBase;
+    if (write && offset == DataOffset) {
+        return PortOperation::WriteData;
+    }
+    if (write && offset == ControlOffset) {
+        return PortOperation::WriteControl;
+    }
+    if (!write && offset == StatusOffset) {
+        return PortOperation::ReadStatus;
+    }
+    return PortOperation::Other;
+}
+
+// Any thread.
+void TLptComp::CountFailure(PortOperation operation, int error) {
+    const auto now = clock_();
+    std::lock_guard lock(failuresMutex_);
+    TPortFailures& f = failures_;
+    if (!f.failing) {
+        f.failing = true;
+        ++f.stretches;
+        f.count = 0;
+        f.operations = 0;
+        f.since = now;
+    }
+    ++f.total;
+    ++f.count;
+    f.operations = static_cast<std::uint8_t>(f.operations | 1u << static_cast<unsigned>(operation));
+    f.last = {operation, error};
+    f.lastAt = now;
+    failureTotal_.store(f.total);
+}
+
+void TLptComp::SetOnPortFailure(TOnPortFailure handler) {
+    onPortFailure_ = std::move(handler);
+    handedOn_ = {}; // the next pass hands on whatever failures there were
+}
+
+TPortFailures TLptComp::Failures() const {
+    std::lock_guard lock(failuresMutex_);
+    return failures_;
+}
+
+// UI thread. Costs one atomic load while the port works.
+void TLptComp::HandOnFailures() {
+    if (failureTotal_.load(std::memory_order_relaxed) == handedOn_.total && !handedOn_.failing) {
+        return;
+    }
+    const auto now = clock_();
+    TPortFailures f;
+    {
+        std::lock_guard lock(failuresMutex_);
+        if (failures_.failing && now - failures_.lastAt >= TPortFailures::RecoveryTime) {
+            failures_.failing = false;
+            failures_.endedAt = now;
+        }
+        f = failures_;
+    }
+    if (!onPortFailure_) {
+        handedOn_ = f;
+        return;
+    }
+    const bool changed = f.failing != handedOn_.failing || f.stretches != handedOn_.stretches ||
+                         f.last.error != handedOn_.last.error ||
+                         f.operations != handedOn_.operations;
+    const bool counted = f.total != handedOn_.total && now - handedOnAt_ >= FailureCountInterval;
+    if (!changed && !counted) {
+        return;
+    }
+    handedOn_ = f;
+    handedOnAt_ = now;
+    onPortFailure_(f);
 }

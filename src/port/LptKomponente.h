@@ -3,10 +3,15 @@
 #include "Component.h"
 #include "IoPort.h"
 #include "MilliSleep.h"
+#include "MonotonicClock.h"
+#include "PortFailures.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <mutex>
+#include <optional>
 
 // State of the port unit, one copy shared by every component (the program has one).
 // PortBase is set on the UI thread before the scan worker exists and never changes afterwards;
@@ -27,13 +32,60 @@ extern std::uint8_t StatusLast; // the byte a change is detected against
 // LptUnit::StatusNow; a handler may replace it.
 using TOnReg1Change = std::function<void(TComponent* sender, std::uint8_t& Wert)>;
 
+// Raised on the UI thread, from the idle poll, when the port's failures changed: at once when a
+// stretch of failure begins or ends and when the error changes, and at most every
+// FailureCountInterval while only the count grows.
+using TOnPortFailure = std::function<void(const TPortFailures& failures)>;
+
+// Where the reads stood when the scan worker wrote a select (see TLptComp::Mark).
+struct TReadMark {
+    std::uint32_t sequence = 0;
+    std::uint32_t micros = 0;
+};
+
+// The latest successful status read, as the poll publishes it: the byte the pin flags were
+// last recomputed from, the number of completed reads, and when this read began. The three
+// travel together, so a reader never pairs one read's flags with another read's time.
+struct TStatusRead {
+    static constexpr std::uint32_t SequenceMask = 0xFFFFFF; // the count wraps at 2^24
+
+    std::uint8_t flagsByte = 0;
+    std::uint32_t sequence = 0;    // modulo 2^24
+    std::uint32_t startMicros = 0; // microseconds of the component's clock, modulo 2^32
+
+    // Each is True while its line is electrically low, except Pin11: Busy is inverted by the
+    // port hardware, so Pin11 is True while its line is high.
+    bool Pin10() const { return (flagsByte & 0x40) == 0; } // nAck
+    bool Pin11() const { return (flagsByte & 0x80) == 0; } // Busy
+    bool Pin12() const { return (flagsByte & 0x20) == 0; } // Paper End
+    bool Pin13() const { return (flagsByte & 0x10) == 0; } // Select
+    bool Pin15() const { return (flagsByte & 0x08) == 0; } // nError
+
+    // Whether this read completed after the mark was taken and began at least `after` later.
+    // Both counts wrap; the differences are taken modulo their width, which is unambiguous for
+    // the second or so a worker waits.
+    bool BeganAfter(const TReadMark& mark, std::chrono::microseconds after) const {
+        const std::uint32_t reads = (sequence - mark.sequence) & SequenceMask;
+        const auto began = static_cast<std::int32_t>(startMicros - mark.micros);
+        return reads != 0 && began >= after.count();
+    }
+};
+
 // The parallel port: writes the data and control registers, reads the status register, and
 // keeps five flags that mirror the status lines. The poll runs in the UI thread's idle time
 // (DoIdle); the scan worker only writes registers and reads the flags.
+//
+// A port operation that fails changes no flag; the component counts it and keeps the failures
+// as data (Failures), which the idle poll hands to OnPortFailure.
 class TLptComp : public TComponent {
 public:
-    // Selects port 1 and installs DoIdle as the application's idle hook.
-    TLptComp(QObject* owner, IoPort& io, MilliSleep sleep = RealMilliSleep);
+    // How often a growing failure count is handed on while nothing else changes.
+    static constexpr std::chrono::milliseconds FailureCountInterval{250};
+
+    // Selects port 1 and installs DoIdle as the application's idle hook. The clock stamps each
+    // status read's start; the scan worker must take its marks from the same component.
+    TLptComp(QObject* owner, IoPort& io, MilliSleep sleep = RealMilliSleep,
+             MonotonicClock clock = RealMonotonicClock);
     ~TLptComp() override;
 
     TLptComp(const TLptComp&) = delete;
@@ -49,39 +101,70 @@ public:
     void SetWriteReg0(std::uint8_t value); // data register
     void SetWriteReg2(std::uint8_t value); // control register
 
-    // One status read with change handling; -1 when no port is selected. UI thread.
+    // One status read with change handling; -1 when no port is selected or the read failed.
+    // UI thread.
     int ReadReg1();
 
-    // Read by the scan worker while the UI thread's poll writes them. Each is True while its
-    // line is electrically low, except Pin11: Busy is inverted by the port hardware, so Pin11
-    // is True while its line is high.
-    bool Pin10() const { return pin10_.load(std::memory_order_relaxed); }
-    bool Pin11() const { return pin11_.load(std::memory_order_relaxed); }
-    bool Pin12() const { return pin12_.load(std::memory_order_relaxed); }
-    bool Pin13() const { return pin13_.load(std::memory_order_relaxed); }
-    bool Pin15() const { return pin15_.load(std::memory_order_relaxed); }
+    // Read by the scan worker while the UI thread's poll writes them; each reads the latest
+    // published read.
+    bool Pin10() const { return LatestRead().Pin10(); }
+    bool Pin11() const { return LatestRead().Pin11(); }
+    bool Pin12() const { return LatestRead().Pin12(); }
+    bool Pin13() const { return LatestRead().Pin13(); }
+    bool Pin15() const { return LatestRead().Pin15(); }
+
+    // Any thread.
+    TStatusRead LatestRead() const;
+    // The read count now, and the time now on the component's clock: taken by the scan worker
+    // right after it wrote a select, so that it can tell a read that began after it.
+    TReadMark Mark() const;
+    // Failed port operations since the program started.
+    std::uint64_t FailureTotal() const { return failureTotal_.load(); }
+    TPortFailures Failures() const;
 
     const TOnReg1Change& OnReg1Change() const { return onReg1Change_; }
     void SetOnReg1Change(TOnReg1Change handler) { onReg1Change_ = std::move(handler); }
+    // UI thread. The next idle pass hands on the failures so far, if there were any.
+    void SetOnPortFailure(TOnPortFailure handler);
 
-    // The idle hook: one status read, done := Pause, then 1 ms of sleep. UI thread.
+    // The idle hook: one status read, done := Pause, the failures handed on when they changed,
+    // then 1 ms of sleep. UI thread.
     void DoIdle(QObject* sender, bool& done);
 
-    std::uint8_t PortIn(std::uint16_t port);
-    void PortOut(std::uint16_t port, std::uint8_t value);
+    // One port read or write; a failure is counted and gives no value (false for a write).
+    std::optional<std::uint8_t> PortIn(std::uint16_t port);
+    bool PortOut(std::uint16_t port, std::uint8_t value);
 
 private:
     static bool PortSelected();
-    void ReadStatusWithChangeHandling();
+    bool ReadStatusWithChangeHandling();
+    void Publish(std::uint8_t flagsByte, std::uint32_t startMicros);
+    std::uint32_t MicrosNow() const;
+    PortOperation OperationAt(std::uint16_t port, bool write) const;
+    void CountFailure(PortOperation operation, int error);
+    void HandOnFailures();
 
     IoPort& io_;
     MilliSleep sleep_;
+    MonotonicClock clock_;
     int lpt_ = 0;
     bool pause_ = false;
-    std::atomic<bool> pin10_{false};
-    std::atomic<bool> pin11_{false};
-    std::atomic<bool> pin12_{false};
-    std::atomic<bool> pin13_{false};
-    std::atomic<bool> pin15_{false};
+
+    // The latest read, packed: flags byte in bits 0..7, sequence in 8..31, start in 32..63.
+    // Written by the UI thread only.
+    std::atomic<std::uint64_t> latestRead_;
+    std::uint8_t flagsByte_;     // UI thread: the byte the flags were last recomputed from
+    std::uint32_t sequence_ = 0; // UI thread
+
     TOnReg1Change onReg1Change_;
+
+    // Failures come from both threads; the record changes as a whole under its mutex, which
+    // only a failing operation and the idle poll's hand-on take.
+    std::atomic<std::uint64_t> failureTotal_{0};
+    mutable std::mutex failuresMutex_;
+    TPortFailures failures_;
+    // UI thread: what was last handed on, and when.
+    TOnPortFailure onPortFailure_;
+    TPortFailures handedOn_;
+    std::chrono::steady_clock::time_point handedOnAt_{};
 };

@@ -109,6 +109,11 @@ FaultBox::FaultBox(SimulatedRig& rig, QWidget* parent) : QGroupBox(parent), rig_
     latchBroken_->setToolTip(
         QStringLiteral("Select value 3 latches nothing: each group shows the encoder as it "
                        "stands when it is read."));
+    portReadsFail_ = new QCheckBox(QStringLiteral("Port reads fail"), this);
+    portReadsFail_->setObjectName(QStringLiteral("PortReadsFail"));
+    portReadsFail_->setToolTip(
+        QStringLiteral("Every read of the port fails, as when the card is removed or its driver "
+                       "unloaded: the program says so and shows no position."));
     clearAll_ = new QPushButton(QStringLiteral("Clear all faults"), this);
     clearAll_->setObjectName(QStringLiteral("ClearFaults"));
 
@@ -116,6 +121,7 @@ FaultBox::FaultBox(SimulatedRig& rig, QWidget* parent) : QGroupBox(parent), rig_
     multiplexer->addWidget(unplugged_);
     multiplexer->addWidget(selectLine_);
     multiplexer->addWidget(latchBroken_);
+    multiplexer->addWidget(portReadsFail_);
     multiplexer->addStretch();
     multiplexer->addWidget(clearAll_);
     auto* layout = new QVBoxLayout(this);
@@ -125,6 +131,10 @@ FaultBox::FaultBox(SimulatedRig& rig, QWidget* parent) : QGroupBox(parent), rig_
     connect(unplugged_, &QCheckBox::toggled, this, [this] { SetMultiplexerFromControls(); });
     connect(selectLine_, &QComboBox::activated, this, [this] { SetMultiplexerFromControls(); });
     connect(latchBroken_, &QCheckBox::toggled, this, [this] { SetMultiplexerFromControls(); });
+    connect(portReadsFail_, &QCheckBox::toggled, this, [this](bool fail) {
+        rig_.SetPortReadsFail(fail);
+        Refresh();
+    });
     connect(clearAll_, &QPushButton::clicked, this, [this] {
         rig_.ClearFaults();
         Refresh();
@@ -153,8 +163,10 @@ void FaultBox::Refresh() {
     const MultiplexerFaults& m = faults.multiplexer;
     const QSignalBlocker quietUnplugged(unplugged_);
     const QSignalBlocker quietLatch(latchBroken_);
+    const QSignalBlocker quietPort(portReadsFail_);
     unplugged_->setChecked(m.unplugged);
     latchBroken_->setChecked(m.latchBroken);
+    portReadsFail_->setChecked(faults.portReadsFail);
     MultiplexerFaults select;
     select.brokenSelectBit = m.brokenSelectBit;
     select.brokenSelectLevel = m.brokenSelectLevel;

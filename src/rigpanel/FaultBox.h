@@ -13,8 +13,8 @@ class QPushButton;
 
 // The rig's wiring faults: a chooser for each of the 25 encoder lines, laid out as the
 // multiplexer routes them (a column per line group, a row per status pin), the multiplexer's
-// own faults, and "Clear all faults". Lines with a fault are shown in bold red. Every control
-// writes straight to the rig; Refresh shows what the rig holds. UI thread.
+// own faults, a port whose reads fail, and "Clear all faults". Lines with a fault are shown in bold
+// red. Every control writes straight to the rig; Refresh shows what the rig holds. UI thread.
 class FaultBox : public QGroupBox {
 public:
     FaultBox(SimulatedRig& rig, QWidget* parent);
@@ -30,5 +30,6 @@ private:
     QCheckBox* unplugged_;
     QComboBox* selectLine_;
     QCheckBox* latchBroken_;
+    QCheckBox* portReadsFail_;
     QPushButton* clearAll_;
 };

@@ -33,6 +33,9 @@ struct MultiplexerFaults {
 struct RigFaults {
     std::array<LineFault, RigLineCount> lines{}; // in RigLines order
     MultiplexerFaults multiplexer;
+    // Every read of the port fails with EIO, as when the card is removed or its driver
+    // unloaded; writes still succeed.
+    bool portReadsFail = false;
     bool operator==(const RigFaults&) const = default;
 
     // The fault on the line with this indicator number (no fault for a number that names none).

@@ -2,6 +2,8 @@
 
 #include "Multiplexer.h"
 
+#include <cerrno>
+
 namespace {
 
 std::size_t IndexOf(RigAxis axis) {
@@ -133,6 +135,10 @@ void SimulatedRig::SetMultiplexerFaults(const MultiplexerFaults& faults) {
     Update([&](State& s, AxisTrack::TimePoint) { s.faults.multiplexer = normalized; });
 }
 
+void SimulatedRig::SetPortReadsFail(bool fail) {
+    Update([&](State& s, AxisTrack::TimePoint) { s.faults.portReadsFail = fail; });
+}
+
 void SimulatedRig::ClearFaults() {
     Update([](State& s, AxisTrack::TimePoint) { s.faults = RigFaults{}; });
 }
@@ -255,12 +261,16 @@ void SimulatedRig::WriteRegister(std::uint16_t address, std::uint8_t value) {
     // The status register is read-only; base + 3 is not decoded.
 }
 
-std::uint16_t SimulatedRig::InWord(std::uint16_t address) {
+PortRead SimulatedRig::InWord(std::uint16_t address) {
+    if (state_.Read([](const State& s) { return s.faults.portReadsFail; })) {
+        return {0, EIO};
+    }
     const auto high = static_cast<std::uint16_t>(address + 1);
-    return static_cast<std::uint16_t>(ReadRegister(address) | (ReadRegister(high) << 8));
+    return {static_cast<std::uint16_t>(ReadRegister(address) | (ReadRegister(high) << 8)), 0};
 }
 
-void SimulatedRig::OutWord(std::uint16_t address, std::uint16_t word) {
+int SimulatedRig::OutWord(std::uint16_t address, std::uint16_t word) {
     WriteRegister(address, static_cast<std::uint8_t>(word & 0xFF));
     WriteRegister(static_cast<std::uint16_t>(address + 1), static_cast<std::uint8_t>(word >> 8));
+    return 0;
 }

@@ -40,8 +40,9 @@ public:
     explicit SimulatedRig(MonotonicClock clock = RealMonotonicClock);
     ~SimulatedRig() override;
 
-    std::uint16_t InWord(std::uint16_t address) override;
-    void OutWord(std::uint16_t address, std::uint16_t word) override;
+    PortRead InWord(std::uint16_t address) override;
+    int OutWord(std::uint16_t address, std::uint16_t word) override;
+    std::string Device() const override { return "the simulated rig"; }
 
     // Each axis. Values out of range are held within it: steps per turn 1..32768 (azimuth) or
     // 1..1024 (elevation), in BCD at most 8000 or 400; excess up to the lines' range; positions
@@ -76,7 +77,9 @@ public:
     // for how swaps pair up. Returns false and changes nothing for an invalid line or partner.
     bool SetLineFault(int indicator, LineFault fault);
     void SetMultiplexerFaults(const MultiplexerFaults& faults);
-    // Line and multiplexer faults all at once.
+    // While set, every read of the port fails (see RigFaults::portReadsFail).
+    void SetPortReadsFail(bool fail);
+    // Line, multiplexer and port faults all at once.
     void ClearFaults();
     RigFaults Faults() const;
     // Starts the random source of floating lines over from a seed (one draw per status read

@@ -256,7 +256,7 @@ TEST(TwoPorts, PortInstructionsReachThePortAsRootAndPrivilegesAreDropped) {
             EXPECT_EQ(view.Data(), 0xA5u);
             // Low byte to the data register, high byte to the status register, which
             // ignores it: a swapped word or swapped port and value would not arrive.
-            port.OutWord(0x378, 0x0096);
+            EXPECT_EQ(port.OutWord(0x378, 0x0096), 0);
             EXPECT_EQ(view.Data(), 0x96u);
             EXPECT_EQ(view.Status(), 0xD8u);
             EXPECT_EQ(comp.ReadReg1(), 0xD8);

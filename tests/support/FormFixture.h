@@ -5,6 +5,7 @@
 #include "LptReset.h"
 #include "QtPrinters.h"
 #include "RecordingPort.h"
+#include "ShortenedScanTime.h"
 
 #include <QApplication>
 #include <QTest>
@@ -12,14 +13,15 @@
 #include <memory>
 
 // A main window on a recording port. The idle poll keeps its real 1 ms; the scan worker's
-// waits are 1 ms too, so a cycle takes a few milliseconds.
+// waits are 1 ms too (on a clock that moves on by their full length), so a cycle takes a few
+// milliseconds.
 class FormTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetLptUnit();
         ResetRecord(EncValues);
         SetModes(ModeFlags, false, false, false, false);
-        form = std::make_unique<TForm1>(port, TFormTiming{RealMilliSleep, ScanWait()});
+        form = std::make_unique<TForm1>(port, scanTime.Timing(ScanWait()));
     }
     void TearDown() override { form.reset(); }
 
@@ -41,5 +43,6 @@ protected:
     }
 
     RecordingPort port;
+    ShortenedScanTime scanTime;
     std::unique_ptr<TForm1> form;
 };

@@ -19,6 +19,8 @@ inline void ResetRecord(TEncValues& v) {
     v.AzDegStr.clear();
     v.ElDegStr.clear();
     v.AzPuls = v.ElPuls = v.AzExcess = v.ElExcess = 0;
+    v.Cycle = 0;
+    v.FreshWaitMs = 0;
 }
 
 inline void SetModes(TModeFlags& flags, bool azGray, bool azBin, bool elGray, bool elBin) {

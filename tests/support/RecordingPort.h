@@ -9,8 +9,8 @@
 #include <vector>
 
 // A fake I/O port: logs every 16-bit output as (address, word) and answers reads of the
-// status register from a script that sees the last control value written. Safe to drive
-// from the worker and the UI thread at once.
+// status register from a script that sees the last control value written. Reads and writes
+// can be made to fail on demand. Safe to drive from the worker and the UI thread at once.
 class RecordingPort : public IoPort {
 public:
     struct Write {
@@ -28,21 +28,46 @@ public:
         std::lock_guard lock(mutex_);
         script_ = std::move(script);
     }
+    // Every read fails with this errno from now on (0: reads work again); the next `times`
+    // reads only, when times is given.
+    void FailReads(int error, int times = -1) {
+        std::lock_guard lock(mutex_);
+        readError_ = error;
+        readFailures_ = times;
+    }
+    // Every write fails with this errno from now on (0: writes work again). A failed write
+    // reaches nothing and is not logged.
+    void FailWrites(int error) {
+        std::lock_guard lock(mutex_);
+        writeError_ = error;
+    }
 
-    std::uint16_t InWord(std::uint16_t address) override {
+    PortRead InWord(std::uint16_t address) override {
         std::lock_guard lock(mutex_);
         reads_.push_back(address);
+        if (readError_ != 0 && readFailures_ != 0) {
+            const int error = readError_;
+            if (readFailures_ > 0 && --readFailures_ == 0) {
+                readError_ = 0;
+            }
+            return {0, error};
+        }
         // Low byte: the register at address; high byte: the one above (here, the control
         // register when the status register is read). The component must drop the high byte.
-        return static_cast<std::uint16_t>(script_(control_) | 0xAB00);
+        return {static_cast<std::uint16_t>(script_(control_) | 0xAB00), 0};
     }
-    void OutWord(std::uint16_t address, std::uint16_t word) override {
+    int OutWord(std::uint16_t address, std::uint16_t word) override {
         std::lock_guard lock(mutex_);
+        if (writeError_ != 0) {
+            return writeError_;
+        }
         writes_.push_back({address, word});
         if ((address & 0xFF) == 0x7A) {
             control_ = static_cast<std::uint8_t>(word & 0xFF);
         }
+        return 0;
     }
+    std::string Device() const override { return "the recording port"; }
 
     std::vector<Write> Writes() const {
         std::lock_guard lock(mutex_);
@@ -62,6 +87,9 @@ private:
     mutable std::mutex mutex_;
     StatusScript script_ = [](std::uint8_t) -> std::uint8_t { return 0; };
     std::uint8_t control_ = 0;
+    int readError_ = 0;
+    int readFailures_ = -1;
+    int writeError_ = 0;
     std::vector<Write> writes_;
     std::vector<std::uint16_t> reads_;
 };

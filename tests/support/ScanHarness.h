@@ -24,44 +24,71 @@ public:
 };
 
 // A port component on some port, and a scan cycle run in virtual time on the test's thread:
-// each wait of the cycle is one idle poll, which is what the UI thread does during a real wait.
-// Given a virtual clock, each wait first moves it on by the wait's length, so a simulated rig
-// on that clock moves as it would during the real wait; the cycle's time stamp comes from it.
+// each wait of the cycle moves the virtual clock on by the wait's length and then runs one idle
+// poll, which is what the UI thread does during a real wait. The port component stamps its
+// reads with that clock, so a simulated rig on it moves as it would during the real wait, and
+// the cycle's time stamp comes from it. Without a clock given, the harness keeps its own.
 class ScanHarness {
+    VirtualClock ownClock_;
+    VirtualClock* clock_;
+
 public:
     explicit ScanHarness(IoPort& port, VirtualClock* clock = nullptr)
-        : lpt(nullptr, port, [](unsigned) {}),
-          context{lpt, values, modes, grayDecTab, [this](unsigned ms) { Wait(ms); }, sink}, clock_(clock) {
-        if (clock_) {
-            context.clock = clock_->Clock();
-        }
+        : clock_(clock ? clock : &ownClock_), lpt(
+                                                  nullptr, port, [](unsigned) {}, clock_->Clock()),
+          context{lpt,
+                  values,
+                  modes,
+                  grayDecTab,
+                  [this](unsigned ms) { Wait(ms); },
+                  sink,
+                  clock_->Clock(),
+                  [this](unsigned ms) { Step(ms); }} {
         BuildGrayTables(grayCodes, grayDecTab);
         values.AzPuls = 360;
         values.ElPuls = 360;
         SetModes(modes, true, false, true, false);
     }
+    virtual ~ScanHarness() = default;
 
     void RunCycle() { ScanCycle(context); }
+
+    VirtualClock& Clock() { return *clock_; }
+
+    // One pass of the UI thread's idle poll.
+    void Poll() {
+        bool done = true;
+        lpt.DoIdle(nullptr, done);
+    }
 
     TLptComp lpt;
     TEncValues values;
     TModeFlags modes;
     CollectingSink sink;
     ScanContext context;
-    std::vector<unsigned> waits;
+    std::vector<unsigned> waits; // the settle times, in order
+    unsigned steps = 0;          // steps of the waits for a fresh read
 
     TGrayTable grayCodes{};
     TGrayTable grayDecTab{};
 
-private:
-    VirtualClock* clock_;
+protected:
+    // Whether the poll runs at the end of a wait or step; the clock has moved on by then.
+    virtual bool PollRuns() { return true; }
 
+private:
     void Wait(unsigned ms) {
         waits.push_back(ms);
-        if (clock_) {
-            clock_->AdvanceMs(ms);
+        Pass(ms);
+    }
+    void Step(unsigned ms) {
+        ++steps;
+        Pass(ms);
+    }
+    void Pass(unsigned ms) {
+        clock_->AdvanceMs(ms);
+        if (PollRuns()) {
+            Poll();
         }
-        bool done = true;
-        lpt.DoIdle(nullptr, done);
     }
 };

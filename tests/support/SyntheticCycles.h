@@ -160,6 +160,7 @@ public:
         TShownValues shown = ShownValuesOf(v, window.modes, used);
         shown.CycleTime =
             std::chrono::steady_clock::time_point(std::chrono::milliseconds(1000000 + elapsedMs_));
+        shown.Cycle = ++cycles_;
         elapsedMs_ += 270;
         if (jitterMs > 0) {
             elapsedMs_ += static_cast<long long>(jitter_() % static_cast<unsigned>(jitterMs + 1));
@@ -212,6 +213,7 @@ private:
     TGrayTable codes_{};
     TGrayTable decode_{};
     long long elapsedMs_ = 0;
+    std::uint64_t cycles_ = 0;
     std::mt19937 jitter_{11};
     std::mt19937 random_{7}; // the floating lines' levels
 };
