@@ -4,9 +4,12 @@
 #include "Form1.h"
 #include "LineCheck.h"
 #include "LineCheckEntry.h"
+#include "PortFailureReporter.h"
 #include "Version.h"
 
 #include <QApplication>
+#include <filesystem>
+#include <iostream>
 
 void SetApplicationIdentity() {
     QApplication::setApplicationName(QStringLiteral("Talvenix-P Test"));
@@ -22,6 +25,9 @@ int RunProgram(const char* programPath, IoPort& io, const AddWindows& addWindows
 
     LineCheck lineCheck; // outlives the windows, which are destroyed in reverse order
     TForm1 Form1(io);
+    PortFailureReporter portFailures(*Form1.LptComp1, io.Device(),
+                                     std::filesystem::path(programPath).filename().string(),
+                                     std::cerr);
     ExtraWindows windows(Form1);
     if (addWindows) {
         addWindows(Form1, windows);

@@ -4,11 +4,16 @@
 
 #include <cstring>
 
-int RunOnRealPort(LinuxSystem& system, std::ostream& err, const std::function<int(IoPort&)>& run) {
+int RunOnRealPort(LinuxSystem& system, std::ostream& err, const std::function<int(IoPort&)>& run,
+                  const std::function<void(const std::string&)>& showWindow) {
     constexpr int lpt = 1;
     PortAccess access = OpenParallelPort(system, lpt);
     if (!access.port) {
-        err << PortAccessFailureMessage(lpt, access.failures);
+        const std::string message = PortAccessFailureMessage(lpt, access.failures);
+        err << message;
+        if (showWindow && system.DropPrivileges() == 0) {
+            showWindow(message);
+        }
         return 1;
     }
     // The window must never run with root's effective id or CAP_SYS_RAWIO: the open device
