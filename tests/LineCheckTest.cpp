@@ -184,6 +184,21 @@ TEST(LineCheckTest, CyclesLostFromTheRecordUnseenAreNoJump) {
     EXPECT_EQ(r.cycles, 100 + 13334);
 }
 
+// Cycles the scan gave up as stale never reach the record; the gap in the cycles' numbers
+// tells the check that the two cycles around it are not neighbours.
+TEST(LineCheckTest, StaleCyclesBetweenShownOnesAreNoJump) {
+    Rig rig;
+    LineCheck check;
+    Feed(check, rig, 100);
+    for (int i = 0; i < 10; ++i) {
+        rig.Next(); // stale: 10 cycles, 16 steps, more than 1/32 of a turn
+    }
+    const LineCheckReport r = Feed(check, rig, 100);
+    EXPECT_EQ(r.axes[0].jumps, 0);
+    EXPECT_FALSE(AnyFault(r)) << r.summary;
+    EXPECT_EQ(r.cycles, 200);
+}
+
 TEST(LineCheckTest, AddingOnlyRecordsTheCheckingWaitsForAReport) {
     Rig rig;
     rig.faults = {StuckActive(2)};

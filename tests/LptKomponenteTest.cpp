@@ -4,6 +4,7 @@
 #include "IdleHook.h"
 #include "LptReset.h"
 #include "RecordingPort.h"
+#include "VirtualClock.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -191,6 +192,65 @@ TEST_F(LptCompTest, NoPollRunsAfterTheComponentIsGone) {
     loop.exec();
     EXPECT_TRUE(port.Reads().empty());
     EXPECT_FALSE(IdleHook::Continuous());
+}
+
+// Every successful read is published whole, changed or not: the byte the flags were last
+// recomputed from, the count of reads and when the read began on the component's clock. The
+// flags keep their rule: they change only with a changed byte, so a first 0x00 leaves them all
+// False.
+TEST(LptStatusReadTest, EveryReadIsPublishedWithItsCountAndStart) {
+    ResetLptUnit();
+    RecordingPort port;
+    VirtualClock clock;
+    TLptComp comp(
+        nullptr, port, [&](unsigned ms) { clock.AdvanceMs(ms); }, clock.Clock());
+    const auto micros = [&] {
+        return static_cast<std::uint32_t>(
+            std::chrono::duration_cast<std::chrono::microseconds>(clock.Now().time_since_epoch())
+                .count());
+    };
+    struct Row {
+        std::uint8_t status;
+        std::uint8_t flagsByte;
+    };
+    const Row rows[] = {{0x00, 0xF8}, {0x87, 0x87}, {0x87, 0x87}, {0x7F, 0x7F}};
+    EXPECT_EQ(comp.LatestRead().sequence, 0u);
+    EXPECT_EQ(FlagsOf(comp), (Flags{false, false, false, false, false}));
+    for (std::uint32_t i = 0; i < std::size(rows); ++i) {
+        port.SetStatus(rows[i].status);
+        const std::uint32_t start = micros();
+        comp.ReadReg1(); // sleeps 1 ms after the read
+        const TStatusRead read = comp.LatestRead();
+        EXPECT_EQ(read.sequence, i + 1) << i;
+        EXPECT_EQ(read.startMicros, start) << i;
+        EXPECT_EQ(read.flagsByte, rows[i].flagsByte) << i;
+        EXPECT_EQ(comp.Pin11(), read.Pin11()) << i;
+    }
+}
+
+// A read counts after a mark only when it completed after the mark and began the given time
+// later; both counts wrap.
+TEST(LptStatusReadTest, BeganAfterComparesWrappingCountsAndTimes) {
+    using std::chrono::milliseconds;
+    struct Row {
+        const char* what;
+        TReadMark mark;
+        std::uint32_t sequence, startMicros;
+        bool after;
+    };
+    const Row rows[] = {
+        {"no read since the mark", {5, 1000}, 5, 900000, false},
+        {"the read in progress at the mark", {5, 1000}, 6, 900, false},
+        {"began 39.999 ms after", {5, 1000}, 6, 40999, false},
+        {"began 40 ms after", {5, 1000}, 6, 41000, true},
+        {"reads counted past 2^24", {0xFFFFFF, 1000}, 0, 41000, true},
+        {"clock past 2^32 us", {5, 0xFFFFFC18}, 6, 39000, true}, // -1 ms + 40 ms
+        {"clock past 2^32 us, too early", {5, 0xFFFFFC18}, 6, 38999, false},
+    };
+    for (const Row& r : rows) {
+        const TStatusRead read{0x87, r.sequence, r.startMicros};
+        EXPECT_EQ(read.BeganAfter(r.mark, milliseconds(40)), r.after) << r.what;
+    }
 }
 
 TEST_F(LptCompTest, EventLoopPollsOncePerEmptyQueueWhilePaused) {

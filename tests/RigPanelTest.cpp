@@ -154,6 +154,8 @@ TEST_F(RigPanelTest, FaultChoosersSetTheRigAndMarkTheirLines) {
     Choose(Find<QComboBox>("SelectLine"), QStringLiteral("select bit 2 stuck at 0"));
     QTest::mouseClick(Find<QCheckBox>("LatchBroken"), Qt::LeftButton);
     EXPECT_EQ(rig.Faults().multiplexer, (MultiplexerFaults{true, 2, 0, true}));
+    QTest::mouseClick(Find<QCheckBox>("PortReadsFail"), Qt::LeftButton);
+    EXPECT_TRUE(rig.Faults().portReadsFail);
 
     QTest::mouseClick(Find<QPushButton>("ClearFaults"), Qt::LeftButton);
     EXPECT_EQ(rig.Faults(), RigFaults{});
@@ -162,6 +164,7 @@ TEST_F(RigPanelTest, FaultChoosersSetTheRigAndMarkTheirLines) {
     }
     EXPECT_EQ(Find<QComboBox>("FaultL50")->currentText(), "none");
     EXPECT_FALSE(Find<QCheckBox>("Unplugged")->isChecked());
+    EXPECT_FALSE(Find<QCheckBox>("PortReadsFail")->isChecked());
     EXPECT_EQ(Find<QComboBox>("SelectLine")->currentText(), "all select lines work");
 }
 

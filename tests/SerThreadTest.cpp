@@ -67,6 +67,42 @@ TEST_F(SerThreadTest, StopDuringTheGroupLoopFinishesThatCycleThenEnds) {
     EXPECT_TRUE(worker.isNull());
 }
 
+// Nothing polls at all, as when the UI thread is blocked in the close: the worker waits for a
+// fresh read in its first group until asked to stop, then ends that wait at once, runs the
+// cycle to its release select without waiting for reads again, and hands nothing over.
+TEST_F(SerThreadTest, StopDuringAWaitForAFreshReadEndsThatWaitAtOnce) {
+    std::atomic<int> waits{0};
+    std::atomic<int> steps{0};
+    auto* thread = new TSerThread(
+        lpt, values, modes, inverse,
+        [&](unsigned ms) {
+            clock.AdvanceMs(ms);
+            ++waits;
+        },
+        [&](unsigned) {
+            ++steps;
+            RealMilliSleep(1);
+        },
+        clock.Clock());
+    QPointer<TSerThread> worker = thread;
+    std::atomic<int> cycles{0};
+    QObject::connect(thread, &TSerThread::CycleFinished, [&] { ++cycles; });
+    thread->Resume();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps >= 5; }, 5000));
+    const int stepsAtStop = steps;
+    thread->Terminate();
+    ASSERT_TRUE(thread->wait(10000));
+
+    EXPECT_LE(steps - stepsAtStop, 1); // the step under way
+    EXPECT_EQ(waits, 6);
+    EXPECT_EQ(cycles, 0);
+    const auto writes = port.Writes();
+    ASSERT_EQ(writes.size(), 14u);
+    EXPECT_EQ(writes[12], (RecordingPort::Write{0x37A, 0x0505}));
+    EXPECT_EQ(writes[13], (RecordingPort::Write{0x378, 0x0000}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return worker.isNull(); }, 5000));
+}
+
 TEST_F(SerThreadTest, HandOversReachAQueuedReceiverInOrderAsCopies) {
     port.SetStatus(0x87);
     QPointer<TSerThread> worker;

@@ -3,6 +3,7 @@
 #include "Multiplexer.h"
 #include "VirtualClock.h"
 
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -373,8 +374,27 @@ TEST(RigFaultTableTest, SwapsPairUpAndLinesLeftWithoutPartnerAreHealthy) {
     EXPECT_EQ(rig.Faults(), before);
 }
 
+// A port whose reads fail, as with the card removed: every read says EIO; writes still reach
+// the registers; clearing the faults mends it.
+TEST(SimulatedRigTest, PortReadsFailUntilTheFaultIsCleared) {
+    SimulatedRig rig;
+    rig.SetAzimuth(300);
+    rig.SetPortReadsFail(true);
+    EXPECT_TRUE(rig.Faults().portReadsFail);
+    EXPECT_EQ(rig.OutWord(Control, 0x0202), 0);
+    EXPECT_EQ(rig.ControlRegister(), 2);
+    for (std::uint16_t address : {Status, Control}) {
+        EXPECT_EQ(rig.InWord(address).error, EIO) << address;
+    }
+    rig.ClearFaults();
+    const PortRead read = rig.InWord(Status);
+    EXPECT_EQ(read.error, 0);
+    EXPECT_EQ(read.word & 0xFF, 0xAF); // Gray 442: Az-LB 11010
+}
+
 TEST(RigFaultTableTest, OneCallClearsEveryFault) {
     SimulatedRig rig;
+    rig.SetPortReadsFail(true);
     rig.SetLineFault(0, {LineFaultKind::StuckInactive, -1});
     rig.SetLineFault(14, {LineFaultKind::Swapped, 59});
     rig.SetLineFault(55, {LineFaultKind::Floating, -1});

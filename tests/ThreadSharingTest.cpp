@@ -7,9 +7,12 @@
 #include "SimulatedRig.h"
 #include "VirtualClock.h"
 
+#include <algorithm>
 #include <atomic>
 #include <gtest/gtest.h>
+#include <random>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -133,6 +136,92 @@ TEST(ThreadSharingTest, FaultsChangeWhileTheRigIsScanned) {
     scan.RunCycle();
     EXPECT_EQ(scan.sink.cycles.back().AzBin, 21845);
     EXPECT_EQ(scan.sink.cycles.back().ElBin, 300);
+}
+
+// The poll on a thread of its own that stalls at given moments of the harness's virtual time,
+// as a busy UI thread does: a stalled pass reads nothing. Each wait of the scan moves the clock
+// on and lasts until two more passes have run, each step of a wait for a fresh read one.
+class StallingPollThread {
+public:
+    using TimePoint = VirtualClock::TimePoint;
+
+    StallingPollThread(ScanHarness& scan, std::vector<TimePoint> stallStarts,
+                       std::chrono::milliseconds stall)
+        : starts_(std::move(stallStarts)), stall_(stall), thread_([this, &scan] { Poll(scan); }) {
+        scan.context.sleep = [this, &scan](unsigned ms) {
+            scan.Clock().AdvanceMs(ms);
+            AwaitPasses(2);
+        };
+        scan.context.freshReadStep = [this, &scan](unsigned ms) {
+            scan.Clock().AdvanceMs(ms);
+            AwaitPasses(1);
+        };
+    }
+    ~StallingPollThread() {
+        stop_ = true;
+        thread_.join();
+    }
+
+private:
+    bool Stalled(TimePoint now) const {
+        return std::any_of(starts_.begin(), starts_.end(),
+                           [&](TimePoint s) { return s <= now && now < s + stall_; });
+    }
+    void AwaitPasses(long count) {
+        const long target = passes_ + count;
+        while (passes_ < target) {
+            std::this_thread::yield();
+        }
+    }
+    void Poll(ScanHarness& scan) {
+        while (!stop_) {
+            if (!Stalled(scan.Clock().Now())) {
+                scan.Poll();
+            }
+            ++passes_;
+            std::this_thread::yield();
+        }
+    }
+
+    const std::vector<TimePoint> starts_;
+    const std::chrono::milliseconds stall_;
+    std::atomic<bool> stop_{false};
+    std::atomic<long> passes_{0};
+    std::thread thread_;
+};
+
+// 250 ms stalls of the poll at 20 random moments (seeded, so a failure can be replayed) while
+// the scan reads a rig that stands still: every cycle decodes it exactly, no cycle is given up,
+// and the stalls made cycles wait for fresh reads.
+TEST(ThreadSharingTest, PollStallsNeverGiveAWrongCycle) {
+    ResetLptUnit();
+    VirtualClock clock;
+    SimulatedRig rig(clock.Clock());
+    rig.SetStepsPerTurn(RigAxis::Azimuth, 32768);
+    rig.SetAzimuth(1234);
+    rig.SetElevation(77);
+    ScanHarness scan(rig, &clock);
+    const auto start = clock.Now();
+    std::mt19937 random(20270115);
+    std::vector<VirtualClock::TimePoint> stalls;
+    for (int i = 0; i < 20; ++i) {
+        stalls.push_back(start + std::chrono::milliseconds(
+                                     std::uniform_int_distribution<int>(0, 19999)(random)));
+    }
+    StallingPollThread ui(scan, stalls, std::chrono::milliseconds(250));
+
+    while (clock.Now() < start + std::chrono::seconds(21)) {
+        scan.RunCycle();
+    }
+    const auto& cycles = scan.sink.cycles;
+    ASSERT_EQ(cycles.size(), scan.values.Cycle); // none given up
+    int late = 0;
+    for (const TShownValues& shown : cycles) {
+        ASSERT_EQ(shown.AzBin, 1234) << "cycle " << shown.Cycle;
+        ASSERT_EQ(shown.ElBin, 77) << "cycle " << shown.Cycle;
+        late += shown.FreshWaitMs > 0;
+    }
+    EXPECT_GT(late, 0);
 }
 
 // A swapped pair and a sweep are each published as one piece: a reader never sees one line of
