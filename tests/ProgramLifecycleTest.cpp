@@ -139,6 +139,47 @@ TEST_F(CloseDuringAWait, CycleFinishesThenDataAndControlAreZeroedLast) {
     EXPECT_TRUE(worker.isNull());       // the worker has gone
 }
 
+// The steps of the scan worker's waits for a fresh read count themselves.
+class CloseDuringAWaitForAFreshRead : public FormTest {
+protected:
+    TFormTiming Timing() override {
+        TFormTiming timing = FormTest::Timing();
+        timing.freshReadStep = [this](unsigned ms) {
+            ++steps;
+            RealMilliSleep(ms);
+        };
+        return timing;
+    }
+    std::atomic<int> steps{0};
+};
+
+// The UI thread busy (no poll runs) until the worker waits for a fresh read, then the close:
+// the worker ends that wait at once and waits for no read in the rest of its cycle, and the
+// close writes data 0, then control 0, last.
+TEST_F(CloseDuringAWaitForAFreshRead, EndsPromptlyWithDataThenControlZero) {
+    ShowActive();
+    ASSERT_TRUE(RunEventLoopUntil([&] { return form->LabelIc1->text().startsWith("Az-LB="); }));
+    QElapsedTimer busy;
+    busy.start();
+    while (steps == 0 && busy.elapsed() < 10000) {
+        std::this_thread::yield();
+    }
+    ASSERT_GT(steps, 0);
+    const int stepsAtClose = steps;
+    QPointer<TSerThread> worker = form->SerThread;
+    form->close();
+
+    EXPECT_LE(steps - stepsAtClose, 1); // the step under way
+    EXPECT_TRUE(worker->isFinished());
+    const auto writes = port.Writes();
+    ASSERT_GE(writes.size(), 4u);
+    const std::size_t n = writes.size();
+    EXPECT_EQ(writes[n - 4], (Write{0x37A, 0x0505}));
+    EXPECT_EQ(writes[n - 3], (Write{0x378, 0x0000}));
+    EXPECT_EQ(writes[n - 2], (Write{0x378, 0x0000}));
+    EXPECT_EQ(writes[n - 1], (Write{0x37A, 0x0000}));
+}
+
 // The scan worker's waits are the real 20 ms and 50 ms: a close asked for the moment a cycle
 // has begun must wait for all of that cycle's 270 ms before it zeroes the registers.
 class CloseAtTheStartOfAFullCycle : public FormTest {

@@ -3,7 +3,9 @@
 #include "FakeLinuxSystem.h"
 #include "FormFixture.h"
 #include "PpdevPort.h"
+#include "StartFailureMessage.h"
 
+#include <map>
 #include <sstream>
 #include <sys/io.h>
 
@@ -21,6 +23,60 @@ TEST(RealPortStartupTest, WithoutAnyAccessNothingRunsAndTheExitStatusIsOne) {
     EXPECT_FALSE(ran);
     EXPECT_NE(err.str().find("cannot reach parallel port 1"), std::string::npos) << err.str();
     EXPECT_EQ(sys.CallNames().back(), "ioperm"); // no privilege drop, no port instruction
+}
+
+// Started from the desktop's menu nobody reads standard error: with a display the same message
+// goes to a window as well, shown only once the privileges are given up.
+TEST(RealPortStartupTest, TheMessageWindowGetsTheSameTextWithoutPrivilegesOrNothing) {
+    for (const int dropResult : {0, -EPERM}) {
+        FakeLinuxSystem sys;
+        sys.dropResult = dropResult;
+        std::ostringstream err;
+        std::vector<std::string> shown;
+        std::string callBeforeWindow;
+        const int status = RunOnRealPort(
+            sys, err, [](IoPort&) { return 0; },
+            [&](const std::string& text) {
+                shown.push_back(text);
+                callBeforeWindow = sys.CallNames().back();
+            });
+        EXPECT_EQ(status, 1) << dropResult;
+        EXPECT_NE(err.str().find("cannot reach parallel port 1"), std::string::npos);
+        if (dropResult == 0) {
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_EQ(shown[0], err.str());
+            EXPECT_EQ(callBeforeWindow, "drop");
+        } else {
+            EXPECT_TRUE(shown.empty()); // never a window with privileges
+        }
+    }
+}
+
+TEST(StartFailureMessageTest, AWindowOnlyWhereADisplayIsNamedAndQtDrawsOnIt) {
+    struct Row {
+        const char* what;
+        std::map<std::string, std::string> environment;
+        bool display;
+    };
+    const Row rows[] = {
+        {"nothing set (as user nobody in the package check)", {}, false},
+        {"X11", {{"DISPLAY", ":0"}}, true},
+        {"Wayland", {{"WAYLAND_DISPLAY", "wayland-0"}}, true},
+        {"empty DISPLAY", {{"DISPLAY", ""}}, false},
+        {"X11 with the offscreen platform",
+         {{"DISPLAY", ":0"}, {"QT_QPA_PLATFORM", "offscreen"}},
+         false},
+        {"Wayland with the xcb platform",
+         {{"WAYLAND_DISPLAY", "wayland-0"}, {"QT_QPA_PLATFORM", "xcb"}},
+         true},
+    };
+    for (const Row& row : rows) {
+        const auto getenv = [&](const char* name) -> const char* {
+            const auto it = row.environment.find(name);
+            return it == row.environment.end() ? nullptr : it->second.c_str();
+        };
+        EXPECT_EQ(HasDisplay(getenv), row.display) << row.what;
+    }
 }
 
 // A process that may use port instructions (root, or CAP_SYS_RAWIO) still does not start on a

@@ -34,7 +34,7 @@ TEST(StatusSharingTest, AReaderNeverPairsOneReadsFlagsWithAnothersCountOrTime) {
             }
             const std::uint8_t expected = read.sequence % 2 ? 0x87 : 0x7F;
             const bool backwards =
-                read.sequence > last.sequence &&
+                last.sequence != 0 && read.sequence > last.sequence &&
                 static_cast<std::int32_t>(read.startMicros - last.startMicros) < 0;
             if (read.flagsByte != expected || read.sequence < last.sequence || backwards) {
                 ++torn;

@@ -21,13 +21,14 @@ protected:
         ResetLptUnit();
         ResetRecord(EncValues);
         SetModes(ModeFlags, false, false, false, false);
-        form = std::make_unique<TForm1>(port, scanTime.Timing(ScanWait()));
+        form = std::make_unique<TForm1>(port, Timing());
     }
     void TearDown() override { form.reset(); }
 
     virtual MilliSleep ScanWait() {
         return [](unsigned) { RealMilliSleep(1); };
     }
+    virtual TFormTiming Timing() { return scanTime.Timing(ScanWait()); }
 
     // Shows the window and waits until it is the active one.
     void ShowActive() {
