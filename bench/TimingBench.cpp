@@ -9,6 +9,11 @@
 // same in a widget application with no window). The ratios are taken within each round and
 // the median over the rounds is reported.
 //
+// Every cycle handed over is also counted as late (it waited for a fresh status read) or, by a
+// gap in the cycles' numbers, stale (given up). A last run blocks the UI thread for 250 ms every
+// 3 s, as a busy PC or a long piece of work on the UI thread does, and counts the cycles handed
+// over that differ from the positions the rig latched for them.
+//
 // A measured configuration of the program is a ProgramConfiguration: what to open besides the
 // main window before the measurement starts. Each round measures every configuration in
 // Configurations() and reports its figures under its own key prefix. The line check records
@@ -54,6 +59,9 @@ constexpr int CyclesPerRound = 20;
 constexpr int ReferenceMs = 4000;
 constexpr int LatencySamples = 300;
 constexpr double NominalPeriodMs = 270.0;
+constexpr int StallRunSeconds = 30;
+constexpr int StallEveryMs = 3000;
+constexpr int StallMs = 250;
 
 double Seconds(Clock::duration d) {
     return std::chrono::duration<double>(d).count();
@@ -187,6 +195,27 @@ private:
     LineCheckWindow window_;
 };
 
+// The cycles a worker handed over: how many, how many of them waited for fresh status reads,
+// and how many it gave up as stale between the first and the last (the gaps in their numbers).
+// Counted on the worker's thread at each hand-over; read once the worker has ended.
+struct CycleTally {
+    long handedOver = 0;
+    long late = 0;
+    std::uint64_t first = 0, last = 0;
+
+    void Add(const TShownValues& v) {
+        if (handedOver == 0) {
+            first = v.Cycle;
+        }
+        last = v.Cycle;
+        ++handedOver;
+        late += v.FreshWaitMs > 0;
+    }
+    long Stale() const {
+        return handedOver == 0 ? 0 : static_cast<long>(last - first + 1) - handedOver;
+    }
+};
+
 // What one measured configuration of the program opens besides the main window.
 struct ProgramConfiguration {
     std::string name;      // shown in the table
@@ -203,6 +232,7 @@ struct ProgramFigures {
     double residentMb = 0;           // at the end of the measurement
     Clock::time_point firstPaint{};  // of the main window
     std::vector<double> latenciesMs; // line flip to the component's change event
+    CycleTally cycles;               // every cycle handed over until the close
 };
 
 // Line-to-flag latency, after the close has ended the worker (the window and its poll are
@@ -296,7 +326,8 @@ ProgramFigures MeasureProgram(const ProgramConfiguration& configuration, int cyc
     RunLoopUntil([&] { return !form->SerThread.isNull(); });
     QObject::connect(
         form->SerThread, &TSerThread::CycleFinished, form->SerThread,
-        [&] {
+        [&](const TShownValues& shown) {
+            figures.cycles.Add(shown);
             const int n = seenCycles.load();
             if (n == 0) {
                 pthread_getcpuclockid(pthread_self(), &workerClock);
@@ -331,6 +362,46 @@ ProgramFigures MeasureProgram(const ProgramConfiguration& configuration, int cyc
     figures.cpuWorker =
         100.0 * (workerCpuEnd - workerCpuStart) / Seconds(handOvers.back() - handOvers.front());
     figures.latenciesMs = MeasureLatency(*form, rig, LatencySamples);
+    form.reset();
+    return figures;
+}
+
+struct StallFigures {
+    CycleTally cycles;
+    long wrong = 0; // handed over with a position other than the one the rig latched
+    int stalls = 0;
+};
+
+// The program on the simulated rig in its default motion while the UI thread is blocked for
+// StallMs every StallEveryMs. Each cycle is compared, at its hand-over on the worker's thread,
+// with the positions the rig latched for it (the next latch comes only with the next cycle).
+StallFigures MeasureUnderStalls(int seconds) {
+    StallFigures figures;
+    SimulatedRig rig;
+    auto form = std::make_unique<TForm1>(rig);
+    rig.StartMotion();
+    form->show();
+    form->activateWindow();
+    RunLoopUntil([&] { return !form->SerThread.isNull(); });
+    QObject::connect(
+        form->SerThread, &TSerThread::CycleFinished, form->SerThread,
+        [&](const TShownValues& shown) {
+            figures.cycles.Add(shown);
+            if (shown.AzBin != rig.LatchedAzimuth() || shown.ElBin != rig.LatchedElevation()) {
+                ++figures.wrong;
+            }
+        },
+        Qt::DirectConnection);
+    QTimer stall;
+    QObject::connect(&stall, &QTimer::timeout, &stall, [&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(StallMs));
+        ++figures.stalls;
+    });
+    stall.start(StallEveryMs);
+    const Clock::time_point end = Clock::now() + std::chrono::seconds(seconds);
+    RunLoopUntil([&] { return Clock::now() >= end; });
+    stall.stop();
+    form->close();
     form.reset();
     return figures;
 }
@@ -543,6 +614,33 @@ int main(int, char** argv) {
     PrintRow("line check open - closed: CPU (% of a core)", Fixed(Median(cpuMore), 3), "<= 0.5");
     key("", "linecheck_period_vs_closed", Median(periodRatio), 5);
     key("", "linecheck_cpu_more_pct", Median(cpuMore), 3);
+
+    long late = 0, stale = 0, handedOver = 0;
+    for (const Round& round : rounds) {
+        for (const ProgramFigures& f : round.programs) {
+            late += f.cycles.late;
+            stale += f.cycles.Stale();
+            handedOver += f.cycles.handedOver;
+        }
+    }
+    PrintRow("cycles handed over in all rounds", std::to_string(handedOver), "");
+    PrintRow("late cycles (waited for fresh status reads)", std::to_string(late), "0 when idle");
+    PrintRow("stale cycles (given up)", std::to_string(stale), "0 when idle");
+    key("", "late_cycles", static_cast<double>(late), 0);
+    key("", "stale_cycles", static_cast<double>(stale), 0);
+    const StallFigures stalls = MeasureUnderStalls(StallRunSeconds);
+    const std::string underStalls = "UI thread blocked " + std::to_string(StallMs) + " ms every " +
+                                    std::to_string(StallEveryMs / 1000) + " s: ";
+    PrintRow(underStalls + "blocks / cycles",
+             std::to_string(stalls.stalls) + " / " + std::to_string(stalls.cycles.handedOver), "");
+    PrintRow(underStalls + "late / stale",
+             std::to_string(stalls.cycles.late) + " / " + std::to_string(stalls.cycles.Stale()),
+             "");
+    PrintRow(underStalls + "wrong cycles", std::to_string(stalls.wrong), "0");
+    key("", "cycles_under_stalls", static_cast<double>(stalls.cycles.handedOver), 0);
+    key("", "late_cycles_under_stalls", static_cast<double>(stalls.cycles.late), 0);
+    key("", "stale_cycles_under_stalls", static_cast<double>(stalls.cycles.Stale()), 0);
+    key("", "wrong_cycles_under_stalls", static_cast<double>(stalls.wrong), 0);
 
     PrintRow("peak resident memory (MB)", Fixed(peakMb, 1), "<= 30");
     PrintRow("main to window shown (ms)", Fixed(startupMs, 1), "");
