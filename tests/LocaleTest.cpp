@@ -11,6 +11,7 @@
 #include "LineCheck.h"
 #include "LineCheckWindow.h"
 #include "LptReset.h"
+#include "PortErrorWindow.h"
 #include "QtPrinters.h"
 #include "RigPanel.h"
 #include "ShortenedScanTime.h"
@@ -21,9 +22,11 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
+#include <chrono>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <gtest/gtest.h>
 #include <langinfo.h>
@@ -176,10 +179,35 @@ std::vector<ShownNumber> LineCheckWindowNumbers() {
     };
 }
 
+// The "Port error" window counting 1234 failures since 14:03:12 local time: a count of four
+// digits, where a locale's grouping would show, and a time of day.
+std::vector<ShownNumber> PortErrorWindowNumbers() {
+    std::tm local{};
+    local.tm_year = 2026 - 1900;
+    local.tm_mon = 11;
+    local.tm_mday = 15;
+    local.tm_hour = 14;
+    local.tm_min = 3;
+    local.tm_sec = 12;
+    local.tm_isdst = -1;
+    TPortFailureReport report;
+    report.device = "/dev/parport0";
+    report.failures.failing = true;
+    report.failures.count = 1234;
+    report.failures.last = {PortOperation::ReadStatus, 5};
+    report.since = std::chrono::system_clock::from_time_t(std::mktime(&local));
+    PortErrorWindow window;
+    window.Update(report);
+    window.show();
+    return {{"count", window.findChild<QLabel*>(QStringLiteral("Count"))->text(),
+             "1234 failed operations since 14:03:12."}};
+}
+
 const WindowRow Windows[] = {
     {"MainWindow", MainWindow},
     {"RigWindow", RigWindow},
     {"LineCheckWindow", LineCheckWindowNumbers},
+    {"PortErrorWindow", PortErrorWindowNumbers},
 };
 
 class NumbersUnderTheUsersLocale : public ::testing::Test {
