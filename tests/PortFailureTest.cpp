@@ -194,7 +194,7 @@ TEST(PortFailureTextTest, TheWindowSaysWhatFailsHowOftenSinceWhenAndTheUsualCaus
              x.failures.operations |= 1u << static_cast<unsigned>(PortOperation::WriteControl);
              x.failures.last = {PortOperation::WriteControl, ENODEV};
          },
-         {"Reading the status register and writing the control register fails: No such "
+         {"Reading the status register and writing the control register fail: No such "
           "device (ENODEV).",
           "Device: the simulated rig", "3 failed operations since " + since + ".",
           "The main window shows no new values while the port fails.", causes}},

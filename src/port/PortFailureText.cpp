@@ -95,7 +95,9 @@ PortErrorWindowText PortErrorWindowTextOf(const TPortFailureReport& r) {
     text.causes = "Usual causes: the card or its cable was removed, the parallel port driver was "
                   "unloaded, or another program took the port.";
     if (f.failing) {
-        text.headline = Capitalized(OperationsText(f)) + " fails: " + ErrorText(f.last.error) + ".";
+        const bool several = (f.operations & (f.operations - 1)) != 0;
+        text.headline = Capitalized(OperationsText(f)) + (several ? " fail: " : " fails: ") +
+                        ErrorText(f.last.error) + ".";
         text.count = Operations(f.count) + " since " + ClockTimeText(r.since) + ".";
         text.effect = "The main window shows no new values while the port fails.";
     } else {
