@@ -27,8 +27,8 @@ struct TEncValues {
 
     // The number of the cycle, counted from 1 over every cycle begun, stale ones included.
     std::uint64_t Cycle = 0;
-    // How long the cycle's groups waited for fresh status reads beyond their settle times, in
-    // milliseconds (0 while the UI thread polls as it should).
+    // How long the cycle's groups waited for fresh status reads beyond their settle times, as
+    // the number of 1 ms steps (0 while the UI thread polls as it should).
     std::uint32_t FreshWaitMs = 0;
 };
 
