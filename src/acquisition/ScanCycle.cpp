@@ -94,7 +94,7 @@ void ScanCycle(const ScanContext& c) {
     }
     SelectMultiplexer(c.lpt, CloseCycleControl);
     if (!fresh || c.lpt.FailureTotal() != failuresBefore) {
-        return; // stale: what it read is not one instant's position
+        return; // stale: a group got no fresh read, or the port failed
     }
 
     const TCodeModes modes = c.modes.Load();
