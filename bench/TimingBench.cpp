@@ -283,10 +283,21 @@ std::vector<double> MeasureLatency(TForm1& form, SimulatedRig& rig, int samples)
     return latencies;
 }
 
+// The port unit's state is module-wide, as in the program, which makes one window per process;
+// each window here starts from it as a fresh process would. Otherwise a new component's first
+// reads could match the byte the window before last saw, and its flags (which change only with
+// a changed byte) would stay as they started.
+void StartPortUnitAfresh() {
+    LptUnit::PortBase = 0;
+    LptUnit::StatusNow = 0;
+    LptUnit::StatusLast = 0;
+}
+
 // One configuration: a fresh window on a fresh rig, CyclesPerRound cycles measured after the
 // first, then the close and the latency.
 ProgramFigures MeasureProgram(const ProgramConfiguration& configuration, int cycles) {
     ProgramFigures figures;
+    StartPortUnitAfresh();
     SimulatedRig rig;
     std::atomic<long> polls{0};
     TFormTiming timing;
@@ -377,6 +388,7 @@ struct StallFigures {
 // with the positions the rig latched for it (the next latch comes only with the next cycle).
 StallFigures MeasureUnderStalls(int seconds) {
     StallFigures figures;
+    StartPortUnitAfresh();
     SimulatedRig rig;
     auto form = std::make_unique<TForm1>(rig);
     rig.StartMotion();
