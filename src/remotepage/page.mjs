@@ -146,7 +146,7 @@ function axisDetail(axis) {
   }
   const parts = [`pos ${axis.position}`, String(axis.code)];
   if (axis.gray !== undefined) {
-    parts.push(`word ${axis.gray}`);
+    parts[1] += ` ${axis.gray}`;
   }
   return parts.join(' \u00b7 ');
 }
