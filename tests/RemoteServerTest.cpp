@@ -289,6 +289,10 @@ TEST_F(RemoteServerTest, HostileRequestsAreRefusedWithinTheLimitsWithoutHarmToVi
 }
 
 TEST_F(RemoteServerTest, IdleConnectionsBeyondTheLimitAreClosedAtOnce) {
+    // Long enough a request time that "at once" cannot be mistaken for a time-out.
+    RemoteLimits limits = ShortLimits();
+    limits.requestTime = 2000ms;
+    Start(limits);
     std::vector<std::unique_ptr<QTcpSocket>> idle;
     for (int i = 0; i < limits_.maxWaitingRequests; ++i) {
         idle.push_back(std::make_unique<QTcpSocket>());
@@ -323,17 +327,23 @@ TEST_F(RemoteServerTest, ASilentViewerIsDroppedAndOneThatAnswersStays) {
 }
 
 TEST_F(RemoteServerTest, AViewerThatNeverReadsCostsABoundedBacklogAndHoldsUpNoOne) {
+    // It would be dropped for its silence before long (the test above); here it stays while
+    // the messages pile up, however slow the machine.
+    RemoteLimits limits = ShortLimits();
+    limits.viewerSilence = 60s;
+    Start(limits);
     auto alive = Viewer();
     DeafViewer deaf(at.port, at.token);
     ASSERT_TRUE(deaf.Sent());
     ASSERT_TRUE(WaitViewers(2));
-    const QString big(16 * 1024, QChar('x'));
+    // 12.8 MB in all, more than the kernel's socket buffers on both ends can hold. Each message
+    // waits until the server has taken it (the counts come after it), so that none is
+    // replaced on its way and all of them head for the viewer.
+    const QString big(64 * 1024, QChar('x'));
     qint64 largest = 0;
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 0; i < 200; ++i) {
         Publish(i % 4 == 0 ? "state" : "cycle", big + QString::number(i), i % 4 == 0);
-        if (i % 40 == 0) {
-            largest = std::max(largest, CountsOf(*host).largestViewerWaitingBytes);
-        }
+        largest = std::max(largest, CountsOf(*host).largestViewerWaitingBytes);
     }
     Publish("cycle", "last");
     EXPECT_TRUE(alive->WaitFor("last"));
@@ -342,9 +352,8 @@ TEST_F(RemoteServerTest, AViewerThatNeverReadsCostsABoundedBacklogAndHoldsUpNoOn
     // The socket's high-water mark, one message over it, and the backlog's two kinds.
     const qint64 bound = static_cast<qint64>(limits_.viewerWriteHighWater) + 3 * (big.size() + 64);
     EXPECT_LE(largest, bound);
-    EXPECT_GT(counts.droppedMessages, 300u);
-    ASSERT_TRUE(WaitViewers(1, static_cast<int>(limits_.viewerSilence.count()) * 2 + Slack))
-        << "the deaf viewer is dropped";
+    EXPECT_GT(counts.droppedMessages, 50u);
+    EXPECT_EQ(counts.viewers, 2);
     EXPECT_TRUE(alive->Connected());
 }
 

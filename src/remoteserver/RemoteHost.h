@@ -7,15 +7,18 @@
 #include <QObject>
 #include <QString>
 #include <map>
+#include <memory>
 
 class QThread;
+class RemoteMailbox;
 class RemoteServer;
 
 // The remote view's server as the UI thread sees it. The server runs in a thread of its own,
-// started with the first Start; every call here only queues what is to be done and returns at
-// once, and the server's reports come back as queued signals, so nothing a viewer does can hold
-// up the UI thread. Kept messages given while the server is off are remembered here (the newest
-// of each kind) and handed over at the next start; others are dropped while it is off.
+// started with the first Start. Every call here puts what is to be done in a mailbox and
+// returns at once (a queued signal wakes the server), and the server's reports come back the
+// same way as this object's signals, so nothing a viewer does can hold up the UI thread. Kept
+// messages given while the server is off are remembered here (the newest of each kind) and
+// handed over at the next start; others are dropped while it is off.
 // UI thread.
 class RemoteHost : public QObject {
     Q_OBJECT
@@ -27,15 +30,13 @@ public:
     void Start(const ListenSettings& settings);
     void Stop();
     void Publish(const RemoteMessage& message);
+    // Asks what the server holds now; CountsReported answers.
+    void RequestCounts();
 
     // Whether a start was asked for and has not failed or been stopped since: while it is
     // false, Publish sends nothing across.
     bool Active() const { return active_; }
     int Viewers() const { return viewers_; }
-
-    // The server, which lives in its own thread: reach it only through queued or
-    // blocking-queued calls (tests).
-    RemoteServer& Server() { return *server_; }
 
 signals:
     void Listening(const ListeningAt& at);
@@ -43,15 +44,15 @@ signals:
     void Stopped();
     void ViewerCountChanged(int viewers);
     void ActionRequested(RemoteAction action);
-
-    // To the server, queued.
-    void StartRequested(const ListenSettings& settings);
-    void StopRequested();
-    void PublishRequested(const RemoteMessage& message);
+    void CountsReported(const ServerCounts& counts);
 
 private:
+    void EnsureRunning();
+    void TakeReports();
+
+    std::shared_ptr<RemoteMailbox> mailbox_;
     QThread* thread_;
-    RemoteServer* server_;
+    RemoteServer* server_; // deleted in its own thread as the thread ends
     std::map<QString, RemoteMessage> keptWhileOff_;
     bool active_ = false;
     int viewers_ = 0;

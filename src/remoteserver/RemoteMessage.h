@@ -3,6 +3,7 @@
 #include <QHostAddress>
 #include <QMetaType>
 #include <QString>
+#include <cstddef>
 
 // A message for every viewer. Messages of one kind each carry the whole of what they show, so a
 // newer one replaces an older one that a slow viewer has not taken yet. A kept message is also
@@ -32,8 +33,17 @@ struct ListeningAt {
 // Why the server did not start.
 enum class StartProblem { PortInUse, AddressNotAvailable, NotPermitted, Other };
 
+// What the server holds now; for tests and diagnosis.
+struct ServerCounts {
+    int viewers = 0;
+    int waitingRequests = 0;
+    qint64 largestViewerWaitingBytes = 0; // written to a socket or in a backlog, not yet sent
+    std::size_t droppedMessages = 0;      // replaced or dropped for slow viewers, since start
+};
+
 Q_DECLARE_METATYPE(RemoteMessage)
 Q_DECLARE_METATYPE(RemoteAction)
 Q_DECLARE_METATYPE(ListenSettings)
 Q_DECLARE_METATYPE(ListeningAt)
 Q_DECLARE_METATYPE(StartProblem)
+Q_DECLARE_METATYPE(ServerCounts)

@@ -18,14 +18,6 @@ class QWebSocketServer;
 class RequestConnection;
 class ViewerConnection;
 
-// What the server holds now; for tests and diagnosis.
-struct ServerCounts {
-    int viewers = 0;
-    int waitingRequests = 0;
-    qint64 largestViewerWaitingBytes = 0; // written to a socket or in a backlog, not yet sent
-    std::size_t droppedMessages = 0;      // replaced or dropped for slow viewers, since start
-};
-
 // The remote view's server: serves the page's files to requests that carry this start's token,
 // upgrades the page's WebSocket and sends every viewer the messages it is given. Off until
 // started; each start makes a new token. It knows nothing of what the messages say.

@@ -6,7 +6,6 @@
 
 #include "EventLoopWait.h"
 #include "RemoteHost.h"
-#include "RemoteServer.h"
 
 #include <QElapsedTimer>
 #include <QTcpSocket>
@@ -14,6 +13,7 @@
 #include <arpa/inet.h>
 #include <memory>
 #include <netinet/in.h>
+#include <optional>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -160,11 +160,15 @@ private:
     bool connected_ = false;
 };
 
-// What the server holds, asked in its own thread.
+// What the server holds now, as it reports it.
 inline ServerCounts CountsOf(RemoteHost& host) {
-    ServerCounts counts;
-    RemoteServer* server = &host.Server();
-    QMetaObject::invokeMethod(
-        server, [&] { counts = server->Counts(); }, Qt::BlockingQueuedConnection);
-    return counts;
+    std::optional<ServerCounts> counts;
+    const auto connection = QObject::connect(&host, &RemoteHost::CountsReported,
+                                             [&](const ServerCounts& c) { counts = c; });
+    host.RequestCounts();
+    RunEventLoopUntil([&] { return counts.has_value(); }, 5000);
+    QObject::disconnect(connection);
+    ServerCounts none;
+    none.viewers = -1;
+    return counts.value_or(none);
 }
