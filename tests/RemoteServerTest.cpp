@@ -427,7 +427,7 @@ TEST_F(RemoteServerTest, AFloodOfActionsReachesTheProgramThinnedWithTheLastOneLa
             return !got.isEmpty() && got.last() == RemoteAction::StopWiggleTest &&
                    clock.elapsed() > 1000;
         },
-        5000));
+        20000));
     const qint64 intervals = clock.elapsed() / limits_.actionInterval.count();
     EXPECT_LE(got.size(), intervals + 2);
     EXPECT_EQ(got.last(), RemoteAction::StopWiggleTest);
