@@ -46,10 +46,11 @@ class RemoteViewWindowTest : public ::testing::Test {
 protected:
     // Two addresses offered for the local network; 127.0.0.2 is the loopback too, so the test
     // can listen there and tell it from 127.0.0.1.
+    QList<NetworkAddress> addresses = {
+        {QHostAddress(QStringLiteral("127.0.0.2")), QStringLiteral("test0")},
+        {QHostAddress(QStringLiteral("127.0.0.3")), QStringLiteral("test1")}};
     RemoteHost host{TestPage()};
-    RemoteViewWindow window{host,
-                            {{QHostAddress(QStringLiteral("127.0.0.2")), QStringLiteral("test0")},
-                             {QHostAddress(QStringLiteral("127.0.0.3")), QStringLiteral("test1")}}};
+    RemoteViewWindow window{host, [this] { return addresses; }};
 
     bool WaitLink() {
         return RunEventLoopUntil([&] { return !window.linkLabel()->text().isEmpty(); }, 5000);
@@ -103,6 +104,23 @@ TEST_F(RemoteViewWindowTest, ThisPcOnlyListensOnTheLoopback) {
     const LinkParts link = PartsOf(window.linkLabel()->text());
     EXPECT_EQ(link.host, "127.0.0.1");
     EXPECT_EQ(Get(link.port, "/" + link.token + "/").Status(), 200);
+}
+
+TEST_F(RemoteViewWindowTest, TheAddressesAreReadAgainWhenTheWindowIsShown) {
+    window.addressBox()->setCurrentIndex(1);
+    addresses = {{QHostAddress(QStringLiteral("10.0.0.7")), QStringLiteral("wlan0")},
+                 {QHostAddress(QStringLiteral("127.0.0.3")), QStringLiteral("test1")}};
+    window.show();
+    ASSERT_EQ(window.addressBox()->count(), 2);
+    EXPECT_EQ(window.addressBox()->itemText(0), "10.0.0.7 (wlan0)");
+    EXPECT_EQ(window.addressBox()->currentText(), "127.0.0.3 (test1)") << "the choice is kept";
+
+    window.close();
+    addresses.clear();
+    window.show();
+    EXPECT_TRUE(window.thisPcOnly()->isChecked());
+    EXPECT_FALSE(window.localNetwork()->isEnabled());
+    EXPECT_EQ(window.addressBox()->currentText(), "this PC has no network address");
 }
 
 TEST_F(RemoteViewWindowTest, APortInUseIsSaidAndStartCanBeTriedAgain) {

@@ -28,9 +28,8 @@ template <typename T> T* Named(T* widget, const char* name) {
 
 } // namespace
 
-RemoteViewWindow::RemoteViewWindow(RemoteHost& host, QList<NetworkAddress> addresses,
-                                   QWidget* parent)
-    : QWidget(parent), host_(host), addresses_(std::move(addresses)) {
+RemoteViewWindow::RemoteViewWindow(RemoteHost& host, AddressSource addresses, QWidget* parent)
+    : QWidget(parent), host_(host), addressSource_(std::move(addresses)) {
     setObjectName(QStringLiteral("RemoteViewWindow"));
     setWindowTitle(QStringLiteral("Remote view"));
 
@@ -41,17 +40,13 @@ RemoteViewWindow::RemoteViewWindow(RemoteHost& host, QList<NetworkAddress> addre
     where->addButton(thisPcOnly_);
     where->addButton(localNetwork_);
     addressBox_ = Named(new QComboBox, "address");
-    for (const NetworkAddress& a : addresses_) {
-        addressBox_->addItem(QStringLiteral("%1 (%2)").arg(a.address.toString(), a.interfaceName));
-    }
-    if (addresses_.isEmpty()) {
-        addressBox_->addItem(QStringLiteral("this PC has no network address"));
-        localNetwork_->setEnabled(false);
-        thisPcOnly_->setChecked(true);
-    } else {
-        localNetwork_->setChecked(true);
-    }
     connect(localNetwork_, &QRadioButton::toggled, addressBox_, &QComboBox::setEnabled);
+    ReadAddresses();
+    if (!addresses_.isEmpty()) {
+        localNetwork_->setChecked(true);
+    } else {
+        thisPcOnly_->setChecked(true);
+    }
     addressBox_->setEnabled(localNetwork_->isChecked());
 
     portBox_ = Named(new QSpinBox, "port");
@@ -106,6 +101,33 @@ RemoteViewWindow::RemoteViewWindow(RemoteHost& host, QList<NetworkAddress> addre
     connect(&host_, &RemoteHost::Stopped, this, &RemoteViewWindow::ShowStopped);
     connect(&host_, &RemoteHost::ViewerCountChanged, this, &RemoteViewWindow::ShowViewers);
     ShowViewers(host_.Viewers());
+}
+
+void RemoteViewWindow::ReadAddresses() {
+    const QString chosen =
+        addressBox_->currentIndex() < addresses_.size() && addressBox_->currentIndex() >= 0
+            ? addresses_[addressBox_->currentIndex()].address.toString()
+            : QString();
+    addresses_ = addressSource_ ? addressSource_() : QList<NetworkAddress>();
+    addressBox_->clear();
+    for (const NetworkAddress& a : addresses_) {
+        addressBox_->addItem(QStringLiteral("%1 (%2)").arg(a.address.toString(), a.interfaceName));
+        if (a.address.toString() == chosen) {
+            addressBox_->setCurrentIndex(addressBox_->count() - 1);
+        }
+    }
+    if (addresses_.isEmpty()) {
+        addressBox_->addItem(QStringLiteral("this PC has no network address"));
+        thisPcOnly_->setChecked(true);
+    }
+    localNetwork_->setEnabled(!addresses_.isEmpty() && !host_.Active());
+}
+
+void RemoteViewWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!host_.Active()) {
+        ReadAddresses();
+    }
 }
 
 ListenSettings RemoteViewWindow::Settings() const {

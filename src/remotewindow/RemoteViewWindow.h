@@ -4,6 +4,7 @@
 #include "RemoteMessage.h"
 
 #include <QWidget>
+#include <functional>
 
 class QComboBox;
 class QLabel;
@@ -24,9 +25,11 @@ public:
         "anyone on this network who has this link can watch and start or stop the wiggle test; "
         "nobody can change anything else";
 
-    // The addresses offered for the local network are those given (by default this PC's now).
-    explicit RemoteViewWindow(RemoteHost& host,
-                              QList<NetworkAddress> addresses = NetworkAddressesOfThisPc(),
+    // Where the addresses offered for the local network come from: by default this PC's. They
+    // are read again each time the window is shown while the server is off.
+    using AddressSource = std::function<QList<NetworkAddress>()>;
+
+    explicit RemoteViewWindow(RemoteHost& host, AddressSource addresses = NetworkAddressesOfThisPc,
                               QWidget* parent = nullptr);
 
     void Start();
@@ -45,9 +48,11 @@ public:
     QLabel* viewersLabel() const { return viewers_; }
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void ReadAddresses();
     ListenSettings Settings() const;
     void ShowListening(const ListeningAt& at);
     void ShowStartFailed(StartProblem problem, const QString& detail);
@@ -56,6 +61,7 @@ private:
     void EnableInputs(bool enabled);
 
     RemoteHost& host_;
+    AddressSource addressSource_;
     QList<NetworkAddress> addresses_;
     QRadioButton* thisPcOnly_;
     QRadioButton* localNetwork_;
