@@ -6,6 +6,7 @@
 #include "RemoteClients.h"
 #include "RemoteHost.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <gtest/gtest.h>
@@ -357,6 +358,36 @@ TEST_F(RemoteServerTest, AViewerThatNeverReadsCostsABoundedBacklogAndHoldsUpNoOn
     EXPECT_TRUE(alive->Connected());
 }
 
+// A viewer that pings and never reads makes the WebSocket answer with pongs that pile up in its
+// socket; it keeps talking, so it is never silent, and is dropped for the pile.
+TEST_F(RemoteServerTest, AViewerThatPingsAndNeverReadsIsDroppedForWhatPilesUp) {
+    RemoteLimits limits = ShortLimits();
+    limits.viewerSilence = 3s;
+    limits.viewerWriteHighWater = 4 * 1024;
+    Start(limits);
+    auto alive = Viewer();
+    DeafViewer flooder(at.port, at.token);
+    ASSERT_TRUE(flooder.Sent());
+    ASSERT_TRUE(WaitViewers(2));
+    flooder.LimitSendTime(2);
+    const QByteArray payload(125, 'p');
+    QElapsedTimer clock;
+    clock.start();
+    bool dropped = false;
+    // Up to 40 MB of pings, a text message every 50 of them; the server reads them all the
+    // while, and its kernel buffers hold a few MB of the answers at most.
+    for (int i = 0; i < 320000 && !dropped; ++i) {
+        dropped = !flooder.SendFrame(0x9, payload) ||
+                  (i % 50 == 0 && !flooder.SendFrame(0x1, R"({"action":"none"})"));
+        if (i % 1000 == 0) {
+            QCoreApplication::processEvents();
+        }
+    }
+    EXPECT_TRUE(dropped) << "still connected after " << clock.elapsed() << " ms";
+    EXPECT_TRUE(WaitViewers(1));
+    EXPECT_TRUE(alive->Connected());
+}
+
 TEST_F(RemoteServerTest, ANewViewerGetsTheNewestKeptMessagesAtOnce) {
     Publish("hello", "hello 1", true);
     Publish("wiggle", "wiggle 1", true);
@@ -412,16 +443,14 @@ TEST_F(RemoteServerTest, AFloodOfActionsReachesTheProgramThinnedWithTheLastOneLa
     QList<RemoteAction> got;
     QObject::connect(host.get(), &RemoteHost::ActionRequested,
                      [&](RemoteAction a) { got.append(a); });
-    auto a = Viewer();
-    auto b = Viewer();
+    // One viewer, so that the order of its messages is the order they are read in.
+    auto viewer = Viewer();
     QElapsedTimer clock;
     clock.start();
     for (int i = 0; i < 500; ++i) {
-        (i % 2 ? a : b)
-            ->Socket()
-            .sendTextMessage(i % 3 ? R"({"action":"start"})" : R"({"action":"stop"})");
+        viewer->Socket().sendTextMessage(i % 3 ? R"({"action":"start"})" : R"({"action":"stop"})");
     }
-    b->Socket().sendTextMessage(R"({"action":"stop"})");
+    viewer->Socket().sendTextMessage(R"({"action":"stop"})");
     ASSERT_TRUE(RunEventLoopUntil(
         [&] {
             return !got.isEmpty() && got.last() == RemoteAction::StopWiggleTest &&

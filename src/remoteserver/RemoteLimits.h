@@ -20,7 +20,8 @@ struct RemoteLimits {
     // pinged three times within it, so that one late pong is not enough to drop it.
     std::chrono::milliseconds viewerSilence{10000};
     // Bytes waiting in a viewer's socket above which nothing more is written to it: messages
-    // then wait in its backlog, which keeps only the newest of each kind.
+    // then wait in its backlog, which keeps only the newest of each kind. A viewer whose socket
+    // holds four times this (pongs to its pings, never read) is dropped at the next ping.
     std::size_t viewerWriteHighWater = 64 * 1024;
     // A viewer's message to the program ({"action":"start"}); anything larger drops the viewer.
     std::size_t maxViewerMessageBytes = 256;

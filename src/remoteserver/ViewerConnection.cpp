@@ -61,7 +61,11 @@ void ViewerConnection::Heard() {
 }
 
 void ViewerConnection::Heartbeat() {
-    if (sinceHeard_.elapsed() > limits_.viewerSilence.count()) {
+    // Our own messages stop at the high-water mark; far beyond it, the socket holds what the
+    // WebSocket answered by itself (pongs to a viewer that pings and never reads).
+    const bool overfull =
+        socket_->bytesToWrite() > 4 * static_cast<qint64>(limits_.viewerWriteHighWater);
+    if (sinceHeard_.elapsed() > limits_.viewerSilence.count() || overfull) {
         Drop();
         return;
     }

@@ -13,7 +13,9 @@ class QWebSocket;
 // One browser watching, over its WebSocket. It writes each message at once while its socket
 // takes them, and otherwise keeps them in its backlog, so a slow viewer costs a bounded amount
 // of memory and never holds up the others. It pings the viewer and drops it after the silence
-// limit. The one message it accepts from the viewer is {"action":"start"} or
+// limit, or once its socket holds four times the high-water mark (what the WebSocket answers by
+// itself, pongs, can pile up there). The one message it accepts from the viewer is
+// {"action":"start"} or
 // {"action":"stop"}; a larger one drops the viewer, anything else is ignored.
 // Lives in the server's thread.
 class ViewerConnection : public QObject {

@@ -15,6 +15,7 @@
 #include <netinet/in.h>
 #include <optional>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 // What came back on a connection, and how it ended.
@@ -154,6 +155,25 @@ public:
     DeafViewer(const DeafViewer&) = delete;
     DeafViewer& operator=(const DeafViewer&) = delete;
     bool Sent() const { return connected_; }
+
+    // Sends one masked frame (opcode 0x9 ping, 0x1 text); false once the server has closed.
+    bool SendFrame(unsigned char opcode, const QByteArray& payload) {
+        QByteArray frame;
+        frame += char(0x80 | opcode);
+        frame += char(0x80 | payload.size()); // payloads below 126 bytes only
+        const QByteArray mask = "\x5a\xa5\x3c\xc3";
+        frame += mask;
+        for (qsizetype i = 0; i < payload.size(); ++i) {
+            frame += char(payload[i] ^ mask[i % 4]);
+        }
+        return ::send(fd_, frame.constData(), static_cast<size_t>(frame.size()), MSG_NOSIGNAL) ==
+               frame.size();
+    }
+    // A send that cannot go on within this time fails, so that no test waits for ever.
+    void LimitSendTime(int seconds) {
+        timeval limit{seconds, 0};
+        ::setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+    }
 
 private:
     int fd_ = -1;
