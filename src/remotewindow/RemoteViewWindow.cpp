@@ -10,6 +10,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
@@ -51,6 +52,8 @@ RemoteViewWindow::RemoteViewWindow(RemoteHost& host, AddressSource addresses, QW
 
     portBox_ = Named(new QSpinBox, "port");
     portBox_->setRange(1, 65535);
+    // ASCII digits whatever the user's locale, as the link shows the port.
+    portBox_->setLocale(QLocale::c());
     portBox_->setValue(DefaultRemotePort);
 
     start_ = Named(new QPushButton(QStringLiteral("Start")), "start");
