@@ -1,0 +1,76 @@
+#pragma once
+
+#include "ListenAddresses.h"
+#include "RemoteMessage.h"
+
+#include <QWidget>
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class RemoteHost;
+
+// The "Remote view" window: where the server is to listen (this PC only, or one of the PC's
+// addresses on the local network), the port, Start and Stop, the link with its QR code, the
+// viewers connected now and who may watch. Closing the window stops the server. It only steers
+// the host and shows what the host reports. UI thread.
+class RemoteViewWindow : public QWidget {
+    Q_OBJECT
+public:
+    // Who may watch, said in the window.
+    static constexpr const char* WhoMayWatch =
+        "anyone on this network who has this link can watch and start or stop the wiggle test; "
+        "nobody can change anything else";
+
+    // Where the addresses offered for the local network come from: by default this PC's. They
+    // are read again each time the window is shown while the server is off.
+    using AddressSource = std::function<QList<NetworkAddress>()>;
+
+    explicit RemoteViewWindow(RemoteHost& host, AddressSource addresses = NetworkAddressesOfThisPc,
+                              QWidget* parent = nullptr);
+
+    void Start();
+    void Stop();
+
+    // Its parts, for tests.
+    QRadioButton* thisPcOnly() const { return thisPcOnly_; }
+    QRadioButton* localNetwork() const { return localNetwork_; }
+    QComboBox* addressBox() const { return addressBox_; }
+    QSpinBox* portBox() const { return portBox_; }
+    QPushButton* startButton() const { return start_; }
+    QPushButton* stopButton() const { return stop_; }
+    QLabel* statusLabel() const { return status_; }
+    QLabel* linkLabel() const { return link_; }
+    QLabel* qrLabel() const { return qr_; }
+    QLabel* viewersLabel() const { return viewers_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void ReadAddresses();
+    ListenSettings Settings() const;
+    void ShowListening(const ListeningAt& at);
+    void ShowStartFailed(StartProblem problem, const QString& detail);
+    void ShowStopped();
+    void ShowViewers(int viewers);
+    void EnableInputs(bool enabled);
+
+    RemoteHost& host_;
+    AddressSource addressSource_;
+    QList<NetworkAddress> addresses_;
+    QRadioButton* thisPcOnly_;
+    QRadioButton* localNetwork_;
+    QComboBox* addressBox_;
+    QSpinBox* portBox_;
+    QPushButton* start_;
+    QPushButton* stop_;
+    QLabel* status_;
+    QLabel* link_;
+    QLabel* qr_;
+    QLabel* viewers_;
+};
