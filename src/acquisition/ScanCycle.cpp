@@ -12,10 +12,12 @@ void SelectMultiplexer(TLptComp& lpt, std::uint8_t control) {
     lpt.SetWriteReg0(0);
 }
 
-// The five lines of the selected group, in the order pin 11, 10, 12, 13, 15, as "active"
-// (electrically low). Busy (pin 11) is inverted by the port hardware: its line is low when
-// Pin11 is False. The other flags are True while their line is low.
-std::array<bool, 5> ActiveLines(const TStatusRead& read) {
+static_assert(PinOrder == std::array{11, 10, 12, 13, 15});
+
+// The five lines of the selected group, in PinOrder, as "active" (electrically low). Busy
+// (pin 11) is inverted by the port hardware: its line is low when Pin11 is False. The other
+// flags are True while their line is low.
+std::array<bool, LinesPerGroup> ActiveLines(const TStatusRead& read) {
     return {!read.Pin11(), read.Pin10(), read.Pin12(), read.Pin13(), read.Pin15()};
 }
 
@@ -45,19 +47,9 @@ std::optional<TStatusRead> FreshRead(const ScanContext& c, const TReadMark& sele
 
 } // namespace
 
-std::uint16_t RawWeight(int axisBit) {
-    return static_cast<std::uint16_t>(1u << axisBit);
-}
-
-std::uint16_t BcdWeight(int axisBit) {
-    static constexpr std::uint16_t digitWeights[4] = {1, 2, 4, 8};
-    static constexpr std::uint16_t decades[4] = {1, 10, 100, 1000};
-    return static_cast<std::uint16_t>(digitWeights[axisBit % 4] * decades[axisBit / 4]);
-}
-
 bool SampleGroup(const ScanContext& c, const TLineGroup& group) {
     const std::uint64_t failuresBefore = c.lpt.FailureTotal();
-    SelectMultiplexer(c.lpt, group.controlValue);
+    SelectMultiplexer(c.lpt, group.wiring.select);
     const TReadMark select = c.lpt.Mark();
     c.sleep(GroupSettleMs);
     const std::optional<TStatusRead> read = FreshRead(c, select, failuresBefore);
@@ -68,12 +60,13 @@ bool SampleGroup(const ScanContext& c, const TLineGroup& group) {
     std::uint16_t& raw = c.values.*group.raw;
     std::uint16_t& bcd = c.values.*group.bcd;
     for (std::size_t line = 0; line < active.size(); ++line) {
-        const int bit = group.axisBits[line];
+        const auto bit = static_cast<std::size_t>(group.wiring.axisBits[line]);
         if (active[line]) {
-            raw = static_cast<std::uint16_t>(raw + RawWeight(bit));
-            bcd = static_cast<std::uint16_t>(bcd + BcdWeight(bit));
+            raw = static_cast<std::uint16_t>(raw + RawWeights[bit]);
+            bcd = static_cast<std::uint16_t>(bcd + BcdWeights[bit]);
         }
-        c.sink.LineTaken(IndicatorNumber(group.elevation, bit), active[line]);
+        c.sink.LineTaken(IndicatorNumber(group.wiring.elevation, static_cast<int>(bit)),
+                         active[line]);
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EncValues.h"
+#include "EncoderWiring.h"
 #include "GrayTables.h"
 #include "MilliSleep.h"
 #include "MonotonicClock.h"
@@ -12,29 +13,22 @@
 
 class TLptComp;
 
-// One line group of the multiplexer: its control (select) value, and for its five lines in the
-// order pin 11, 10, 12, 13, 15 the axis bits they carry.
+// Where the scan cycle adds a group's active lines: the group as wired, and its raw and BCD
+// fields in the record.
 struct TLineGroup {
-    std::uint8_t controlValue;
-    bool elevation;
+    WiringGroup wiring;
     std::uint16_t TEncValues::*raw;
     std::uint16_t TEncValues::*bcd;
-    std::array<int, 5> axisBits; // pin 11, pin 10, pin 12, pin 13, pin 15
 };
 
-inline constexpr std::array<TLineGroup, 5> LineGroups{{
-    {2, false, &TEncValues::AzLB, &TEncValues::AzLBBcd, {4, 3, 2, 1, 0}},      // "Az-LB"
-    {1, false, &TEncValues::AzMB, &TEncValues::AzMBBcd, {9, 8, 7, 6, 5}},      // "Az-MB"
-    {0, false, &TEncValues::AzHB, &TEncValues::AzHBBcd, {14, 13, 12, 11, 10}}, // "Az-HB"
-    {7, true, &TEncValues::ElLB, &TEncValues::ElLBBcd, {4, 3, 2, 1, 0}},       // "El-LB"
-    {6, true, &TEncValues::ElHB, &TEncValues::ElHBBcd, {9, 8, 7, 6, 5}},       // "El-HB"
+inline constexpr std::array<TLineGroup, GroupCount> LineGroups{{
+    {WiringGroups[0], &TEncValues::AzLB, &TEncValues::AzLBBcd},
+    {WiringGroups[1], &TEncValues::AzMB, &TEncValues::AzMBBcd},
+    {WiringGroups[2], &TEncValues::AzHB, &TEncValues::AzHBBcd},
+    {WiringGroups[3], &TEncValues::ElLB, &TEncValues::ElLBBcd},
+    {WiringGroups[4], &TEncValues::ElHB, &TEncValues::ElHBBcd},
 }};
 
-// Written before the first group so the encoders latch their position: all five groups of a
-// cycle then come from one instant.
-inline constexpr std::uint8_t OpenCycleControl = 3;
-// Written after the last group; releases the latch.
-inline constexpr std::uint8_t CloseCycleControl = 5;
 // Time the encoders get to latch before the first group is selected.
 inline constexpr unsigned LatchSettleMs = 20;
 // After a select the multiplexer output settles and the UI thread's poll, which runs about once
@@ -51,12 +45,9 @@ inline constexpr std::chrono::milliseconds FreshReadAfter{40};
 inline constexpr unsigned FreshReadStepMs = 1;
 inline constexpr unsigned FreshReadLimitMs = 1000;
 
-std::uint16_t RawWeight(int axisBit);
-std::uint16_t BcdWeight(int axisBit);
-
-// Indicator number as in the indicator names: bit i of azimuth is L<i>, of elevation L5<i>.
+// The number of the indicator that shows an axis bit (see ElevationIndicatorBase).
 inline int IndicatorNumber(bool elevation, int axisBit) {
-    return elevation ? 50 + axisBit : axisBit;
+    return elevation ? ElevationIndicatorBase + axisBit : axisBit;
 }
 
 // Where a cycle's results go; called on the scan worker, must not wait for the UI thread.

@@ -7,9 +7,6 @@
 
 namespace {
 
-constexpr int AzimuthBcdCapacity = 8000;  // thousands digit on 3 lines: 0..7
-constexpr int ElevationBcdCapacity = 400; // hundreds digit on 2 lines: 0..3
-
 std::uint16_t GrayOf(unsigned value) {
     return static_cast<std::uint16_t>(value ^ (value >> 1));
 }

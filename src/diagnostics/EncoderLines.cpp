@@ -1,14 +1,10 @@
 #include "EncoderLines.h"
 
-#include "ScanCycle.h"
-
 namespace {
 
-// The status pins in the order of a group's axis bits (TLineGroup::axisBits).
-constexpr int GroupPins[5] = {11, 10, 12, 13, 15};
-
-// Names of the groups in the order of LineGroups.
-constexpr const char* GroupNames[5] = {"Az-LB", "Az-MB", "Az-HB", "El-LB", "El-HB"};
+const WiredLine& Wired(bool elevation, int bit) {
+    return WiredLines[static_cast<std::size_t>(IndexOfLine(elevation, bit))];
+}
 
 } // namespace
 
@@ -17,10 +13,8 @@ int LinesOfAxis(bool elevation) {
 }
 
 EncoderLine LineAt(int index) {
-    if (index < AzimuthLineCount) {
-        return {false, index};
-    }
-    return {true, index - AzimuthLineCount};
+    const WiredLine& line = WiredLines[static_cast<std::size_t>(index)];
+    return {line.elevation, line.bit};
 }
 
 int IndexOfLine(bool elevation, int bit) {
@@ -28,37 +22,17 @@ int IndexOfLine(bool elevation, int bit) {
 }
 
 const char* AxisName(bool elevation) {
-    return elevation ? "El" : "Az";
+    return elevation ? ElevationName : AzimuthName;
 }
 
 std::string LineName(bool elevation, int bit) {
-    return "L" + std::to_string(IndicatorNumber(elevation, bit));
+    return Wired(elevation, bit).name;
 }
 
 const char* GroupName(bool elevation, int bit) {
-    for (std::size_t g = 0; g < LineGroups.size(); ++g) {
-        if (LineGroups[g].elevation != elevation) {
-            continue;
-        }
-        for (int b : LineGroups[g].axisBits) {
-            if (b == bit) {
-                return GroupNames[g];
-            }
-        }
-    }
-    return "";
+    return WiringGroups[static_cast<std::size_t>(Wired(elevation, bit).group)].name;
 }
 
 int ConnectorPin(bool elevation, int bit) {
-    for (const TLineGroup& group : LineGroups) {
-        if (group.elevation != elevation) {
-            continue;
-        }
-        for (std::size_t i = 0; i < group.axisBits.size(); ++i) {
-            if (group.axisBits[i] == bit) {
-                return GroupPins[i];
-            }
-        }
-    }
-    return 0;
+    return Wired(elevation, bit).pin;
 }

@@ -1,13 +1,12 @@
 #pragma once
 
+#include "EncoderWiring.h"
+
 #include <string>
 
-// The 25 encoder lines, numbered in the order of the window's indicators: 0..14 are the
-// azimuth bits L0..L14, 15..24 the elevation bits L50..L59.
-inline constexpr int AzimuthLineCount = 15;
-inline constexpr int ElevationLineCount = 10;
-inline constexpr int EncoderLineCount = AzimuthLineCount + ElevationLineCount;
-
+// The 25 encoder lines as the line check names them, numbered in the order of the window's
+// indicators (WiredLines): 0..14 are the azimuth bits L0..L14, 15..24 the elevation bits
+// L50..L59.
 struct EncoderLine {
     bool elevation = false;
     int bit = 0;

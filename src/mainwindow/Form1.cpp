@@ -108,10 +108,11 @@ void TForm1::resizeEvent(QResizeEvent* event) {
 
 void TForm1::SetIndicator(int indicator, const QString& text) {
     TLabel* label = nullptr;
-    if (indicator >= 0 && indicator < 15) {
+    if (indicator >= 0 && indicator < AzimuthLineCount) {
         label = azIndicators_[static_cast<std::size_t>(indicator)];
-    } else if (indicator >= 50 && indicator < 60) {
-        label = elIndicators_[static_cast<std::size_t>(indicator - 50)];
+    } else if (indicator >= ElevationIndicatorBase &&
+               indicator < ElevationIndicatorBase + ElevationLineCount) {
+        label = elIndicators_[static_cast<std::size_t>(indicator - ElevationIndicatorBase)];
     }
     if (label) {
         label->SetCaption(text);

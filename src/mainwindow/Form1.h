@@ -3,6 +3,7 @@
 #include "Anchors.h"
 #include "Controls.h"
 #include "EncValues.h"
+#include "EncoderWiring.h"
 #include "IoPort.h"
 #include "LptKomponente.h"
 #include "MilliSleep.h"
@@ -111,8 +112,8 @@ private:
 
     TFormTiming timing_;
     Anchors anchors_;
-    std::array<TLabel*, 15> azIndicators_{};
-    std::array<TLabel*, 10> elIndicators_{};
+    std::array<TLabel*, AzimuthLineCount> azIndicators_{};
+    std::array<TLabel*, ElevationLineCount> elIndicators_{};
     QPointer<QWidget> activeControl_;
     QMetaObject::Connection focusConnection_;
     bool activatedOnce_ = false;

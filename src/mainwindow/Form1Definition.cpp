@@ -150,20 +150,18 @@ void TForm1::CreateIndicators() {
     TLabel** az[] = {&L0, &L1, &L2,  &L3,  &L4,  &L5,  &L6, &L7,
                      &L8, &L9, &L10, &L11, &L12, &L13, &L14};
     TLabel** el[] = {&L50, &L51, &L52, &L53, &L54, &L55, &L56, &L57, &L58, &L59};
-    const auto make = [](QGroupBox* box, int number, int bit) {
-        const QByteArray name = "L" + QByteArray::number(number);
-        auto* indicator =
-            MakeLabel(box, name.constData(), {8 + 16 * bit, 16, 8, 13}, QStringLiteral("0"), false);
+    for (const WiredLine& line : WiredLines) {
+        auto* indicator = MakeLabel(line.elevation ? GroupBox3 : GroupBox2, line.name,
+                                    {8 + 16 * line.bit, 16, 8, 13}, QStringLiteral("0"), false);
         indicator->setFont(BoldFont(11));
         PaintOwnBackground(indicator);
-        indicator->setToolTip(QStringLiteral("2^%1").arg(bit));
-        return indicator;
-    };
-    for (int bit = 0; bit < 15; ++bit) {
-        *az[bit] = azIndicators_[bit] = make(GroupBox2, bit, bit);
-    }
-    for (int bit = 0; bit < 10; ++bit) {
-        *el[bit] = elIndicators_[bit] = make(GroupBox3, 50 + bit, bit);
+        indicator->setToolTip(QStringLiteral("2^%1").arg(line.bit));
+        const auto bit = static_cast<std::size_t>(line.bit);
+        if (line.elevation) {
+            *el[bit] = elIndicators_[bit] = indicator;
+        } else {
+            *az[bit] = azIndicators_[bit] = indicator;
+        }
     }
     // Separators between the five-bit groups.
     Label10 = MakeLabel(GroupBox2, "Label10", {83, 16, 7, 13}, QStringLiteral("|"));

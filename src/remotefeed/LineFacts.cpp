@@ -1,19 +1,19 @@
 #include "LineFacts.h"
 
-#include "EncoderLines.h"
+#include "EncoderWiring.h"
 
 static_assert(EncoderLineCount == RemoteLineCount);
 
 const std::array<LineFact, RemoteLineCount>& RemoteLines() {
     static const std::array<LineFact, RemoteLineCount> lines = [] {
         std::array<LineFact, RemoteLineCount> facts;
-        for (int i = 0; i < RemoteLineCount; ++i) {
-            const EncoderLine line = LineAt(i);
-            facts[static_cast<std::size_t>(i)] = {
-                QString::fromStdString(LineName(line.elevation, line.bit)),
-                QString::fromLatin1(AxisName(line.elevation)), line.bit,
-                QString::fromLatin1(GroupName(line.elevation, line.bit)),
-                ConnectorPin(line.elevation, line.bit)};
+        for (std::size_t i = 0; i < facts.size(); ++i) {
+            const WiredLine& line = WiredLines[i];
+            facts[i] = {
+                QString::fromLatin1(line.name),
+                QString::fromLatin1(line.elevation ? ElevationName : AzimuthName), line.bit,
+                QString::fromLatin1(WiringGroups[static_cast<std::size_t>(line.group)].name),
+                line.pin};
         }
         return facts;
     }();
@@ -21,7 +21,7 @@ const std::array<LineFact, RemoteLineCount>& RemoteLines() {
 }
 
 bool LineActiveIn(const TShownValues& cycle, int index) {
-    const EncoderLine line = LineAt(index);
+    const WiredLine& line = WiredLines[static_cast<std::size_t>(index)];
     const unsigned word = line.elevation ? unsigned(cycle.ElLB) + cycle.ElHB
                                          : unsigned(cycle.AzLB) + cycle.AzMB + cycle.AzHB;
     return ((word >> line.bit) & 1u) != 0;

@@ -6,7 +6,7 @@
 #include <array>
 
 // What the page shows of each of the 25 lines, in the order of the window's indicators
-// (L0..L14, then L50..L59). The wiring facts come from one place, included here only.
+// (L0..L14, then L50..L59). The wiring facts come from EncoderWiring.h, included here only.
 struct LineFact {
     QString name;  // "L7"
     QString axis;  // "Az", "El"

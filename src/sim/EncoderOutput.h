@@ -15,6 +15,7 @@ constexpr int EncoderLines(RigAxis axis) {
 // The most steps per turn an encoder can tell apart on its lines: 2^lines in Gray code, and in
 // BCD what the digits carry (azimuth 4 digits of which the top one has 3 lines: 0..7999;
 // elevation 2 digits and a 2-line hundreds digit: 0..399).
+// The rig's own figures, independent of the program's (see RigLines.h).
 constexpr int MaxStepsPerTurn(RigAxis axis, EncoderCode code) {
     if (code == EncoderCode::Gray) {
         return 1 << EncoderLines(axis);

@@ -5,6 +5,12 @@
 #include <array>
 #include <cstdint>
 
+// The rig's own description of its wiring. The program has its description too
+// (EncoderWiring.h, in acquisition), and the two are kept apart on purpose: the rig is the
+// world outside the program, so a test that scans it checks the program's wiring and decoding
+// against an independent account, and a slip in one does not hide itself in the other. For the
+// same reason the rig's encoders make their own codes and BCD limits (EncoderOutput.h).
+
 // One of the 25 encoder lines as the connector and the multiplexer see it. A line is named by
 // the number of its indicator in the main window: 0..14 for azimuth bits 0..14 ("L0".."L14"),
 // 50..59 for elevation bits 0..9 ("L50".."L59").

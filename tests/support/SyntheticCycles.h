@@ -200,11 +200,12 @@ private:
             std::uint16_t& raw = v.*g.raw;
             std::uint16_t& bcd = v.*g.bcd;
             raw = bcd = 0;
-            for (int bit : g.axisBits) {
-                const int index = g.elevation ? 15 + bit : bit;
+            for (int bit : g.wiring.axisBits) {
+                const int index = g.wiring.elevation ? AzimuthLineCount + bit : bit;
                 if ((lines >> index) & 1u) {
-                    raw = static_cast<std::uint16_t>(raw + RawWeight(bit));
-                    bcd = static_cast<std::uint16_t>(bcd + BcdWeight(bit));
+                    const auto b = static_cast<std::size_t>(bit);
+                    raw = static_cast<std::uint16_t>(raw + RawWeights[b]);
+                    bcd = static_cast<std::uint16_t>(bcd + BcdWeights[b]);
                 }
             }
         }
