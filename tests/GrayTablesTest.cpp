@@ -34,9 +34,23 @@ TEST_F(GrayTablesTest, TableIsTheReflectedBinaryCodeAndItsInverse) {
 }
 
 TEST_F(GrayTablesTest, ProgramTablesAreZeroUntilBuilt) {
-    // Nothing in this test binary builds the program's tables.
+    // Nothing in this test binary builds the program's tables before this test (the one below
+    // does, later; each test also runs in a process of its own under ctest).
     EXPECT_EQ(GrayDecTab[1], 0);
     EXPECT_EQ(GrayTab[32767], 0);
+}
+
+// The line check makes sure of the tables before it decodes, but must never rewrite what the
+// main window built while the scan worker reads it.
+TEST_F(GrayTablesTest, EnsuringBuildsTheProgramTablesOnceAndLeavesBuiltOnesAlone) {
+    EnsureGrayTables();
+    EXPECT_EQ(GrayDecTab, inverse);
+    EXPECT_EQ(GrayTab, codes);
+    GrayDecTab[GrayCodeCount - 1] = 0; // a rewrite would restore it
+    EnsureGrayTables();
+    EXPECT_EQ(GrayDecTab[GrayCodeCount - 1], 0);
+    BuildGrayTables();
+    EXPECT_EQ(GrayDecTab, inverse);
 }
 
 } // namespace

@@ -1,9 +1,14 @@
 #include "GrayTables.h"
 
+#include <atomic>
 #include <bit>
 
 TGrayTable GrayTab{};
 TGrayTable GrayDecTab{};
+
+namespace {
+std::atomic<bool> programTablesBuilt{false};
+} // namespace
 
 void BuildGrayTables(TGrayTable& codes, TGrayTable& inverse) {
     // Step from one position to the next the way the encoder does: flip exactly one bit, the
@@ -21,4 +26,11 @@ void BuildGrayTables(TGrayTable& codes, TGrayTable& inverse) {
 
 void BuildGrayTables() {
     BuildGrayTables(GrayTab, GrayDecTab);
+    programTablesBuilt.store(true);
+}
+
+void EnsureGrayTables() {
+    if (!programTablesBuilt.load()) {
+        BuildGrayTables();
+    }
 }

@@ -1,15 +1,12 @@
 #include "CodeTable.h"
 
 #include "EncoderLines.h"
+#include "GrayTables.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 namespace {
-
-std::uint16_t GrayOf(unsigned value) {
-    return static_cast<std::uint16_t>(value ^ (value >> 1));
-}
 
 std::uint16_t BcdOf(int position) {
     unsigned word = 0;
@@ -39,15 +36,6 @@ const char* CodeName(LineCode code) {
     }
 }
 
-std::uint16_t GrayToBinary(std::uint16_t gray) {
-    unsigned b = gray;
-    b ^= b >> 1;
-    b ^= b >> 2;
-    b ^= b >> 4;
-    b ^= b >> 8;
-    return static_cast<std::uint16_t>(b);
-}
-
 AxisSetup AxisSetupOf(bool elevation, const TCodeModes& modes, const TDecodeSettings& settings) {
     AxisSetup s;
     s.elevation = elevation;
@@ -60,13 +48,14 @@ AxisSetup AxisSetupOf(bool elevation, const TCodeModes& modes, const TDecodeSett
 }
 
 CodeTable::CodeTable(const AxisSetup& setup) : setup_(setup), lines_(LinesOfAxis(setup.elevation)) {
+    EnsureGrayTables();
     const unsigned mask = (1u << lines_) - 1;
     modulus_ = ModulusOf(setup);
     words_.resize(static_cast<std::size_t>(modulus_));
     for (int p = 0; p < modulus_; ++p) {
         unsigned word = 0;
         if (setup.code == LineCode::Gray) {
-            word = GrayOf(static_cast<unsigned>(p + setup.excess) & mask);
+            word = GrayTab[static_cast<unsigned>(p + setup.excess) & mask];
         } else if (setup.code == LineCode::Bcd) {
             word = BcdOf(p);
         }
@@ -82,7 +71,8 @@ CodeTable::CodeTable(const AxisSetup& setup) : setup_(setup), lines_(LinesOfAxis
 DecodedWord CodeTable::Decode(std::uint16_t word) const {
     DecodedWord d;
     if (setup_.code == LineCode::Gray) {
-        d.position = static_cast<std::int32_t>(GrayToBinary(word)) - setup_.excess;
+        // A word has at most 15 lines, as many as the table's codes.
+        d.position = GrayDecTab[word & (GrayCodeCount - 1u)] - setup_.excess;
     } else if (setup_.code == LineCode::Bcd) {
         int decade = 1;
         for (int shift = 0; shift < lines_; shift += 4) {

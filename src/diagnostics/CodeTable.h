@@ -53,7 +53,9 @@ struct LineArcs {
 };
 
 // The code words a healthy encoder of this setup puts out at each position of a turn, and the
-// decoding of any word the way the window decodes it. Built once per setup; read only after.
+// decoding of any word the way the window decodes it: Gray code through the program's own
+// tables (GrayTab, GrayDecTab), which a table makes sure of before its first use. Built once per
+// setup on the UI thread; read only after.
 class CodeTable {
 public:
     explicit CodeTable(const AxisSetup& setup);
@@ -92,5 +94,3 @@ private:
     std::vector<std::uint16_t> words_; // by position
     std::vector<LineArcs> arcs_;       // by line
 };
-
-std::uint16_t GrayToBinary(std::uint16_t gray);
