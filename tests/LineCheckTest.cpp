@@ -166,7 +166,8 @@ TEST(LineCheckTest, TheRecordKeepsTheLastSixtyMinutes) {
     // 13334 cycles of 270 ms span 3600.09 s - 270 ms: the newest 60 minutes.
     EXPECT_EQ(check.Record().Size(), 13334u);
     EXPECT_EQ(check.Record().FirstSerial(), 666u);
-    EXPECT_LE(check.Record().Back().time - check.Record()[0].time, std::chrono::minutes(60));
+    EXPECT_LE(check.Record().Back().CycleTime - check.Record()[0].CycleTime,
+              std::chrono::minutes(60));
 }
 
 TEST(LineCheckTest, CyclesLostFromTheRecordUnseenAreNoJump) {
