@@ -128,9 +128,16 @@ TEST_F(RecorderTest, WhatTheWindowShowsIsRecordedOnItsOwnThreadAndReadsBackEqual
     ASSERT_FALSE(back.result.error) << LogErrorText(*back.result.error);
     ASSERT_EQ(back.rows.size(), 30u);
     EXPECT_EQ(back.result.files[0].header.port, "simulated rig");
+    // The recording's start is its own; taken back from the first row, it is known to within
+    // the millisecond the rows' times are cut to.
     const auto start = shown[0].CycleTime - std::chrono::milliseconds(back.rows[0].ms);
-    const std::vector<TShownValues> recordedOnes(shown.begin(), shown.begin() + 30);
-    EXPECT_EQ(back.rows, recorded::Rows(recordedOnes, start));
+    std::vector<LogRow> expected =
+        recorded::Rows(std::vector<TShownValues>(shown.begin(), shown.begin() + 30), start);
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_LE(std::abs(expected[i].ms - back.rows[i].ms), 1) << "row " << i;
+        expected[i].ms = back.rows[i].ms;
+    }
+    EXPECT_EQ(back.rows, expected);
 }
 
 TEST_F(RecorderTest, AStartRightAfterAStopKeepsTheNewRecordingGoing) {
