@@ -192,7 +192,7 @@ TEST_F(RecorderTest, CyclesBeyondWhatMayWaitAreDroppedAndTheNextRowMarksTheGap) 
     closed.store(true);
     Show(1);
     ASSERT_TRUE(RunEventLoopUntil([&] { return waiting.load(); })) << "the flush never came";
-    Show(Recorder::MaximumWaiting + 500);
+    Show(static_cast<int>(RecordingMailbox::MaximumCycles) + 500);
     EXPECT_GE(recorder->Dropped(), 499);
     EXPECT_LE(recorder->Dropped(), 500);
     closed.store(false);

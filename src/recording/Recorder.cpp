@@ -1,43 +1,47 @@
 #include "Recorder.h"
 
-#include "SerThread.h"
+namespace {
+
+using ToRecording = RecordingMailbox::ToRecording;
+using ToRecorder = RecordingMailbox::ToRecorder;
+
+ToRecording Item(ToRecording::Kind kind) {
+    ToRecording item;
+    item.kind = kind;
+    return item;
+}
+
+} // namespace
 
 Recorder::Recorder(RecordingWorker::Setup setup, QObject* parent)
-    : QObject(parent), worker_(new RecordingWorker(std::move(setup), waiting_)) {
-    qRegisterMetaType<TShownValues>();
-    qRegisterMetaType<RecordingStatus>();
-    qRegisterMetaType<RecordingStop>();
-    qRegisterMetaType<SleepProblem>();
+    : QObject(parent), mailbox_(std::make_shared<RecordingMailbox>()) {
+    auto* worker = new RecordingWorker(std::move(setup), mailbox_);
     thread_.setObjectName(QStringLiteral("recording"));
-    worker_->moveToThread(&thread_);
-    connect(this, &Recorder::StartRequested, worker_, &RecordingWorker::Start,
-            Qt::QueuedConnection);
-    connect(this, &Recorder::StopRequested, worker_, &RecordingWorker::Stop, Qt::QueuedConnection);
-    connect(this, &Recorder::CycleToRecord, worker_, &RecordingWorker::Append,
-            Qt::QueuedConnection);
-    connect(worker_, &RecordingWorker::StatusChanged, this, &Recorder::StatusChanged,
-            Qt::QueuedConnection);
+    worker->moveToThread(&thread_);
+    thread_.worker = worker;
     connect(
-        worker_, &RecordingWorker::Stopped, this,
-        [this](const RecordingStop& stop, int generation) {
-            // The stop of a recording before the latest start leaves that one running.
-            if (generation == generation_) {
-                recording_ = false;
-            }
-            emit Stopped(stop);
-        },
+        mailbox_.get(), &RecordingMailbox::RecordingHasMail, worker,
+        [worker] { worker->TakeMail(); }, Qt::QueuedConnection);
+    connect(
+        mailbox_.get(), &RecordingMailbox::RecorderHasMail, this, [this] { TakeReports(); },
         Qt::QueuedConnection);
-    connect(worker_, &RecordingWorker::SleepNotPrevented, this, &Recorder::SleepNotPrevented,
-            Qt::QueuedConnection);
     thread_.start();
 }
 
 Recorder::~Recorder() {
-    // The UI thread waits here for the last write and sync, once, as the program ends.
-    QMetaObject::invokeMethod(worker_, &RecordingWorker::Shutdown, Qt::BlockingQueuedConnection);
-    thread_.quit();
-    thread_.wait();
-    delete worker_;
+    mailbox_->PutForRecording(Item(ToRecording::Kind::Shutdown));
+    thread_.Join();
+}
+
+void Recorder::Thread::run() {
+    exec();
+    delete worker;
+    done_.store(true, std::memory_order_release);
+}
+
+void Recorder::Thread::Join() {
+    wait();
+    (void)done_.load(std::memory_order_acquire); // true: run() is over
 }
 
 RecordingWorker::Setup Recorder::StandardSetup(std::string program, std::string port) {
@@ -51,22 +55,44 @@ RecordingWorker::Setup Recorder::StandardSetup(std::string program, std::string 
 
 void Recorder::Start(const QString& folder) {
     recording_ = true;
-    emit StartRequested(folder, ++generation_);
+    ToRecording start = Item(ToRecording::Kind::Start);
+    start.folder = folder.toStdString();
+    start.generation = ++generation_;
+    mailbox_->PutForRecording(std::move(start));
 }
 
 void Recorder::Stop() {
     recording_ = false;
-    emit StopRequested();
+    mailbox_->PutForRecording(Item(ToRecording::Kind::Stop));
 }
 
 void Recorder::Record(const TShownValues& shown) {
     if (!recording_) {
         return;
     }
-    if (waiting_.load() >= MaximumWaiting) {
+    ToRecording cycle = Item(ToRecording::Kind::Cycle);
+    cycle.cycle = shown;
+    if (!mailbox_->PutForRecording(std::move(cycle))) {
         ++dropped_;
-        return;
     }
-    waiting_.fetch_add(1);
-    emit CycleToRecord(shown);
+}
+
+void Recorder::TakeReports() {
+    for (ToRecorder& report : mailbox_->TakeForRecorder()) {
+        switch (report.kind) {
+        case ToRecorder::Kind::Status:
+            emit StatusChanged(report.status);
+            break;
+        case ToRecorder::Kind::Stopped:
+            // The stop of a recording before the latest start leaves that one running.
+            if (report.generation == generation_) {
+                recording_ = false;
+            }
+            emit Stopped(report.stop);
+            break;
+        case ToRecorder::Kind::SleepNotPrevented:
+            emit SleepNotPrevented(report.sleepProblem);
+            break;
+        }
+    }
 }

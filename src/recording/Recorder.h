@@ -2,27 +2,26 @@
 
 #include "EncValues.h"
 #include "RecordingEvents.h"
+#include "RecordingMailbox.h"
 #include "RecordingWorker.h"
 
 #include <QObject>
 #include <QString>
 #include <QThread>
 #include <atomic>
+#include <memory>
 
 // Records the cycles the main window shows into a folder of log files, unattended, on a thread
-// of its own. Lives on the UI thread: Start, Stop and Record are called there, its signals
-// arrive there. Record only hands a copy of the cycle on; it never waits for the disk. Cycles
-// that find more than MaximumWaiting before them are dropped (a disk that hangs must not make
-// the program's memory grow); the row after them then carries a gap mark, as after a stale
-// cycle.
+// of its own. Lives on the UI thread: Start, Stop and Record are called there, its signals are
+// emitted there. Record only puts a copy of the cycle into the recording's mailbox, whose
+// queued signal wakes the recording thread; it never waits for the disk. A cycle that finds
+// RecordingMailbox::MaximumCycles waiting is dropped, and the row after it carries a gap mark,
+// as after a stale cycle.
 class Recorder : public QObject {
     Q_OBJECT
 public:
-    // About 18 minutes of cycles.
-    static constexpr int MaximumWaiting = 4096;
-
     explicit Recorder(RecordingWorker::Setup setup, QObject* parent = nullptr);
-    // Stops a recording (what is waiting is written and synced) and ends the thread.
+    // Writes and syncs what waits, and ends the recording thread: the UI thread waits for that.
     ~Recorder() override;
 
     // Starts recording into an existing folder; StatusChanged follows once it writes, or
@@ -42,17 +41,28 @@ public slots:
 signals:
     void StatusChanged(const RecordingStatus& status);
     void Stopped(const RecordingStop& stop);
+    // Once per recorder: the system could not be asked to stay awake while recording.
     void SleepNotPrevented(const SleepProblem& problem);
 
-    // To the recording thread.
-    void StartRequested(const QString& folder, int generation);
-    void StopRequested();
-    void CycleToRecord(const TShownValues& shown);
-
 private:
-    QThread thread_;
-    std::atomic<int> waiting_{0};
-    RecordingWorker* worker_;
+    // The recording thread: runs the worker's event loop, and deletes the worker in that thread
+    // once the loop has ended. It says that it is done through an atomic as well, which orders
+    // all it did before whatever follows Join: ThreadSanitizer cannot see QThread::wait's own
+    // ordering.
+    class Thread : public QThread {
+    public:
+        RecordingWorker* worker = nullptr;
+        void Join();
+
+    private:
+        void run() override;
+        std::atomic<bool> done_{false};
+    };
+
+    void TakeReports();
+
+    std::shared_ptr<RecordingMailbox> mailbox_;
+    Thread thread_;
     bool recording_ = false;
     int generation_ = 0; // starts asked for
     long dropped_ = 0;

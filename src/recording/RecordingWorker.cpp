@@ -1,5 +1,7 @@
 #include "RecordingWorker.h"
 
+#include <QThread>
+
 namespace {
 
 // The session flushes once a second; ticking twice as often keeps a flush within 1.5 s of the
@@ -7,49 +9,70 @@ namespace {
 constexpr int TickMs = 500;
 constexpr int TicksPerStatus = 2;
 
+using ToRecording = RecordingMailbox::ToRecording;
+using ToRecorder = RecordingMailbox::ToRecorder;
+
 } // namespace
 
-RecordingWorker::RecordingWorker(Setup setup, std::atomic<int>& inFlight)
-    : setup_(std::move(setup)), inFlight_(inFlight),
-      session_(*setup_.files, setup_.clock, setup_.limits) {}
+RecordingWorker::RecordingWorker(Setup setup, std::shared_ptr<RecordingMailbox> mailbox)
+    : setup_(std::move(setup)), mailbox_(std::move(mailbox)),
+      session_(*setup_.files, setup_.clock, setup_.limits), timer_(new QTimer(this)) {
+    connect(timer_, &QTimer::timeout, this, &RecordingWorker::Tick);
+}
 
 RecordingWorker::~RecordingWorker() = default;
 
-void RecordingWorker::Start(const QString& folder, int generation) {
-    if (!timer_) {
-        timer_ = new QTimer(this);
-        connect(timer_, &QTimer::timeout, this, &RecordingWorker::Tick);
+void RecordingWorker::TakeMail() {
+    for (ToRecording& item : mailbox_->TakeForRecording()) {
+        switch (item.kind) {
+        case ToRecording::Kind::Start:
+            Start(item.folder, item.generation);
+            break;
+        case ToRecording::Kind::Cycle:
+            if (session_.Recording()) {
+                if (auto stop = session_.Append(item.cycle)) {
+                    Ended(*stop);
+                }
+            }
+            break;
+        case ToRecording::Kind::Stop:
+            Stop();
+            break;
+        case ToRecording::Kind::Shutdown:
+            Stop();
+            sleep_.reset();
+            QThread::currentThread()->quit();
+            return;
+        }
     }
+}
+
+void RecordingWorker::Start(const std::string& folder, int generation) {
     Stop();
     generation_ = generation;
-    if (auto stop = session_.Start(folder.toStdString(), setup_.program, setup_.port)) {
-        emit Stopped(*stop, generation_);
+    if (auto stop = session_.Start(folder, setup_.program, setup_.port)) {
+        Ended(*stop);
         return;
     }
     timer_->start(TickMs);
     ticksSinceStatus_ = 0;
-    emit StatusChanged(session_.Status());
+    ToRecorder status;
+    status.status = session_.Status();
+    Report(std::move(status));
     if (!sleep_ && setup_.sleepInhibition) {
         sleep_ = setup_.sleepInhibition();
     }
     if (sleep_) {
-        sleep_->Acquire("Recording encoder cycles to " + folder.toStdString(),
+        sleep_->Acquire("Recording encoder cycles to " + folder,
                         [this](const std::optional<SleepProblem>& problem) {
                             if (problem && !sleepProblemSaid_) {
                                 sleepProblemSaid_ = true;
-                                emit SleepNotPrevented(*problem);
+                                ToRecorder said;
+                                said.kind = ToRecorder::Kind::SleepNotPrevented;
+                                said.sleepProblem = *problem;
+                                Report(std::move(said));
                             }
                         });
-    }
-}
-
-void RecordingWorker::Append(const TShownValues& shown) {
-    inFlight_.fetch_sub(1);
-    if (!session_.Recording()) {
-        return;
-    }
-    if (auto stop = session_.Append(shown)) {
-        Ended(*stop);
     }
 }
 
@@ -59,13 +82,6 @@ void RecordingWorker::Stop() {
     }
 }
 
-void RecordingWorker::Shutdown() {
-    Stop();
-    delete timer_;
-    timer_ = nullptr;
-    sleep_.reset();
-}
-
 void RecordingWorker::Tick() {
     if (auto stop = session_.Tick()) {
         Ended(*stop);
@@ -73,7 +89,9 @@ void RecordingWorker::Tick() {
     }
     if (++ticksSinceStatus_ >= TicksPerStatus) {
         ticksSinceStatus_ = 0;
-        emit StatusChanged(session_.Status());
+        ToRecorder status;
+        status.status = session_.Status();
+        Report(std::move(status));
     }
 }
 
@@ -82,5 +100,13 @@ void RecordingWorker::Ended(const RecordingStop& stop) {
     if (sleep_) {
         sleep_->Release();
     }
-    emit Stopped(stop, generation_);
+    ToRecorder ended;
+    ended.kind = ToRecorder::Kind::Stopped;
+    ended.stop = stop;
+    ended.generation = generation_;
+    Report(std::move(ended));
+}
+
+void RecordingWorker::Report(ToRecorder item) {
+    mailbox_->PutForRecorder(std::move(item));
 }

@@ -1,19 +1,17 @@
 #pragma once
 
-#include "EncValues.h"
-#include "RecordingEvents.h"
+#include "RecordingMailbox.h"
 #include "RecordingSession.h"
 #include "SleepInhibition.h"
 
 #include <QObject>
 #include <QTimer>
-#include <atomic>
 #include <functional>
 #include <memory>
 
 // The recording's side of the recorder: lives on the recording thread and runs the session
-// there, so that no write, flush or sync ever waits on the UI thread. Its slots are reached
-// through queued connections only; its signals carry copies back.
+// there, so that no write, flush or sync ever waits on the UI thread. It takes its work from
+// the mailbox when woken, and puts its reports there.
 class RecordingWorker : public QObject {
     Q_OBJECT
 public:
@@ -26,29 +24,21 @@ public:
         std::string program, port;
     };
 
-    RecordingWorker(Setup setup, std::atomic<int>& inFlight);
+    RecordingWorker(Setup setup, std::shared_ptr<RecordingMailbox> mailbox);
     ~RecordingWorker() override;
 
-public slots:
-    // generation: the recorder's count of its starts, handed back with the stop.
-    void Start(const QString& folder, int generation);
-    void Append(const TShownValues& shown);
-    void Stop();
-    // Stops and lets go of everything that belongs to the recording thread, before it ends.
-    void Shutdown();
-
-signals:
-    void StatusChanged(const RecordingStatus& status);
-    void Stopped(const RecordingStop& stop, int generation);
-    // Once per recorder: the system could not be asked to stay awake while recording.
-    void SleepNotPrevented(const SleepProblem& problem);
+    // Recording thread: everything waiting in the mailbox, in order.
+    void TakeMail();
 
 private:
+    void Start(const std::string& folder, int generation);
+    void Stop();
     void Tick();
     void Ended(const RecordingStop& stop);
+    void Report(RecordingMailbox::ToRecorder item);
 
     Setup setup_;
-    std::atomic<int>& inFlight_;
+    std::shared_ptr<RecordingMailbox> mailbox_;
     RecordingSession session_;
     std::unique_ptr<SleepInhibition> sleep_;
     QTimer* timer_ = nullptr;
