@@ -3,6 +3,7 @@
 // their default motion raise no alarm.
 
 #include "LineCheck.h"
+#include "LineCheckWording.h"
 #include "ScanHarness.h"
 #include "SimulatedRig.h"
 #include "VirtualClock.h"
@@ -43,7 +44,7 @@ public:
             scan->sink.cycles.clear();
             scan->sink.taken.clear();
         }
-        return check.Report();
+        return WordFindings(check.Findings());
     }
 
     VirtualClock clock;

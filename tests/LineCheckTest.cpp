@@ -4,6 +4,7 @@
 
 #include "LineCheck.h"
 
+#include "LineCheckWording.h"
 #include "LogFile.h"
 #include "SyntheticCycles.h"
 
@@ -20,7 +21,7 @@ LineCheckReport Feed(LineCheck& check, Rig& rig, int cycles) {
     for (int i = 0; i < cycles; ++i) {
         check.Add(rig.Next());
     }
-    return check.Report();
+    return WordFindings(check.Findings());
 }
 
 const LineReport& Line(const LineCheckReport& r, bool elevation, int bit) {
@@ -78,7 +79,7 @@ TEST(LineCheckTest, AResetInTheMiddleOfATurnStartsAfreshWithoutAFalseVerdict) {
     LineCheck check;
     Feed(check, rig, 100);
     check.Reset();
-    LineCheckReport r = check.Report();
+    LineCheckReport r = WordFindings(check.Findings());
     EXPECT_EQ(r.cycles, 0);
     EXPECT_EQ(r.summary, "Waiting for the first cycle.");
     EXPECT_EQ(Line(r, false, 0).changes, 0);
@@ -149,7 +150,7 @@ TEST(LineCheckTest, TheJumpThresholdIsTheUsersAndAFastSteadyTurnIsNoFault) {
     LineCheckReport r = Feed(check, rig, 300);
     EXPECT_EQ(r.axes[0].jumps, 0);
     check.SetJumpDivisor(64); // 5.6 steps: now every cycle is a jump
-    r = check.Report();
+    r = WordFindings(check.Findings());
     EXPECT_GT(r.axes[0].jumps, 250);
     EXPECT_FALSE(AnyFault(r)) << r.summary;
     EXPECT_NE(r.summary.find("Az turns more than 1/64 of a turn per cycle, steadily"),
@@ -170,19 +171,20 @@ TEST(LineCheckTest, TheRecordKeepsTheLastSixtyMinutes) {
               std::chrono::minutes(60));
 }
 
-TEST(LineCheckTest, CyclesLostFromTheRecordUnseenAreNoJump) {
+// The check takes in every cycle as it comes, so cycles that leave the record after an hour
+// nobody looked at were all counted, and their leaving makes no jump.
+TEST(LineCheckTest, AnHourNobodyLookedAtIsTakenInWhole) {
     Rig rig;
     LineCheck check;
-    Feed(check, rig, 100); // looked at; the last one seen stands at 160
+    Feed(check, rig, 100);
     for (int i = 0; i < 14100; ++i) {
-        check.Add(rig.Next()); // not looked at for more than an hour
+        check.Add(rig.Next());
     }
-    // The record now starts 766 cycles (1240 steps) on, at 160 + 1240 - 3 x 360 = 320.
     EXPECT_EQ(check.Record().FirstSerial(), 866u);
-    const LineCheckReport r = check.Report();
+    const LineCheckReport r = WordFindings(check.Findings());
     EXPECT_EQ(r.axes[0].jumps, 0);
     EXPECT_FALSE(AnyFault(r)) << r.summary;
-    EXPECT_EQ(r.cycles, 100 + 13334);
+    EXPECT_EQ(r.cycles, 14200);
 }
 
 // Cycles the scan gave up as stale never reach the record; the gap in the cycles' numbers
@@ -200,7 +202,7 @@ TEST(LineCheckTest, StaleCyclesBetweenShownOnesAreNoJump) {
     EXPECT_EQ(r.cycles, 200);
 }
 
-TEST(LineCheckTest, AddingOnlyRecordsTheCheckingWaitsForAReport) {
+TEST(LineCheckTest, EveryCycleIsTakenInAsItComesWithNobodyAsking) {
     Rig rig;
     rig.faults = {StuckActive(2)};
     LineCheck check;
@@ -208,7 +210,7 @@ TEST(LineCheckTest, AddingOnlyRecordsTheCheckingWaitsForAReport) {
         check.Add(rig.Next());
     }
     EXPECT_EQ(check.Record().Size(), 100u);
-    const LineCheckReport r = check.Report(); // catches up on the whole record
+    const LineCheckReport r = WordFindings(check.Findings());
     EXPECT_EQ(r.cycles, 100);
     EXPECT_EQ(Line(r, false, 2).verdict, LineVerdict::StuckActive);
 }

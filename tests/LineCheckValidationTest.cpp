@@ -3,6 +3,7 @@
 // of virtual time, some with the few milliseconds of jitter a real cycle has.
 
 #include "LineCheck.h"
+#include "LineCheckWording.h"
 #include "SyntheticCycles.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,7 @@ LineCheckReport RunRig(Rig& rig, int cycles) {
     for (int i = 0; i < cycles; ++i) {
         check.Add(rig.Next());
     }
-    return check.Report();
+    return WordFindings(check.Findings());
 }
 
 // Lines blamed for a fault (other than the given ones). A healthy rig also never holds a line

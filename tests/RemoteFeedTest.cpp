@@ -112,16 +112,26 @@ TEST(RemoteFeed, CycleShowsAnglesPositionsAndCodesAsTheWindowDoes) {
 }
 
 TEST(RemoteFeed, CheckCarriesTheProgramsWordsInLineOrder) {
-    LineCheckReport report;
-    report.summary = "Az line L5 (Az-MB, pin 15) stuck inactive: it never changed";
-    for (std::size_t i = 0; i < report.lines.size(); ++i) {
-        report.lines[i].verdictText = i == 5 ? "stuck inactive" : "fine";
+    LineCheckFindings findings;
+    findings.cycles = 40;
+    findings.anyActive = true;
+    for (std::size_t i = 0; i < findings.lines.size(); ++i) {
+        findings.lines[i].line = LineAt(static_cast<int>(i));
+        findings.lines[i].verdict = i == 5 ? LineVerdict::StuckInactive : LineVerdict::Fine;
     }
-    const RemoteMessage m = CheckMessageOf(report);
+    AxisSymptom stuck;
+    stuck.kind = AxisSymptom::Kind::Stuck;
+    stuck.bit = 5;
+    stuck.neighbourChanges = 5;
+    findings.axes[0].waiting = findings.axes[1].waiting = false;
+    findings.axes[0].symptoms = {stuck};
+    const RemoteMessage m = CheckMessageOf(findings);
     EXPECT_EQ(m.kind, "check");
     EXPECT_TRUE(m.keep);
     const QJsonObject json = Json(m);
-    EXPECT_EQ(json.value("verdict").toString().toStdString(), report.summary);
+    EXPECT_EQ(json.value("verdict").toString().toStdString(),
+              "Az line L5 (Az-MB, pin 15) stuck inactive: it never changed while L4 changed 5 "
+              "times.");
     const QJsonArray lines = json.value("lines").toArray();
     ASSERT_EQ(lines.size(), 25);
     EXPECT_EQ(lines[5].toString(), "stuck inactive");

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "CauseChoice.h"
 #include "CodeTable.h"
 #include "CycleRecord.h"
 #include "Hypotheses.h"
-#include "LineCheckReport.h"
+#include "LineCheckFindings.h"
 #include "LineRules.h"
+#include "TracePoints.h"
 #include "Trajectory.h"
 
 #include <array>
@@ -13,20 +15,14 @@
 #include <optional>
 #include <vector>
 
-// A point of the position trace.
-struct TracePoint {
-    double seconds = 0;        // before the newest cycle of the record (0 or less)
-    std::int32_t position = 0; // in steps, the excess taken off
-    bool jump = false;         // a jump from the point before
-};
-
-// The line check: keeps the record of the cycles the window shows and says, line by line and
+// The line check: keeps the record of the cycles the window shows and finds, line by line and
 // axis by axis, what they reveal about the encoders, the wiring and the chosen code. It sees
-// only each line's level once per cycle, so every verdict rests on how the lines behave against
+// only each line's level once per cycle, so every finding rests on how the lines behave against
 // each other, never on where the axis "really" stands.
 //
-// Runs on the UI thread. Add only appends to the record; the checking itself runs in Update
-// (and Report), so a check nobody looks at costs nothing beyond its record.
+// A plain class that needs no event loop; the live program runs it on the UI thread. Every cycle
+// is taken in as it comes, whether anyone looks or not: the evidence and the re-readings under
+// every single cause are kept up to date a cycle at a time, and Findings only reads them.
 class LineCheck {
 public:
     static constexpr int DefaultJumpDivisor = 32; // a jump: more than 1/32 of a turn per cycle
@@ -35,6 +31,7 @@ public:
     ~LineCheck();
 
     void Add(const TShownValues& cycle);
+    // Takes in the cycles of the record not taken in yet.
     void Update();
     // Starts the check afresh from the next cycle; the record itself stays.
     void Reset();
@@ -44,7 +41,7 @@ public:
     int JumpDivisor() const { return divisor_; }
 
     const CycleRecord& Record() const { return record_; }
-    LineCheckReport Report();
+    LineCheckFindings Findings() const;
     // Both positions over the last span of the record, oldest first; an axis without a code
     // gives no points.
     std::vector<TracePoint> Trace(bool elevation, std::chrono::seconds span) const;
@@ -65,29 +62,23 @@ private:
         std::array<std::unique_ptr<LineRules>, 2> rules;
         std::array<std::optional<Trajectory>, 2> paths;
         std::unique_ptr<HypothesisTests> tests;
+        std::array<Resolution, 2> resolved;
         std::optional<Hypothesis> correction; // a swap found, undone for the line rules
         std::array<std::unique_ptr<LineRules>, 2> correctedRules;
         std::uint64_t fed = 0; // the next serial this segment takes
     };
 
-    // What a rough axis is put down to.
-    struct Resolution {
-        enum class Kind { Smooth, TooFast, WrongCode, Found, Ambiguous, Unexplained };
-        Kind kind = Kind::Smooth;
-        std::vector<Hypothesis> causes; // Found: one; Ambiguous: the candidates
-    };
-    std::array<Resolution, 2> Resolve() const;
-    std::vector<Hypothesis> CoveringMisses(const std::vector<Hypothesis>& causes,
-                                           bool elevation) const;
-
     void BreakEvidence();
     void Take(const CycleEntry& e);
+    void CountLevels(const CycleEntry& e);
     void StartSegment(const CycleEntry& e);
     void FeedSegment(const CycleEntry& e);
-    void StartTests();
+    void FeedCorrected(const CycleEntry& e);
+    void Resolve();
     void ApplyCorrection(const std::optional<Hypothesis>& correction);
     void Rebuild();
     std::pair<std::uint16_t, std::uint16_t> Corrected(const CycleEntry& e) const;
+    void FindLines(LineCheckFindings& f) const;
 
     CycleRecord record_;
     std::uint64_t resetSerial_ = 0;

@@ -1,6 +1,7 @@
 #include "LineCheckWindow.h"
 
 #include "LineCheck.h"
+#include "LineCheckWording.h"
 #include "LogFile.h"
 #include "PositionTrace.h"
 
@@ -217,7 +218,7 @@ void LineCheckWindow::Refresh() {
     }
     shownUpTo_ = upTo;
     ++refreshes_;
-    const LineCheckReport report = check_.Report();
+    const LineCheckReport report = WordFindings(check_.Findings());
     bool anyFault = false;
     for (const AxisReport& a : report.axes) {
         anyFault = anyFault || a.fault;

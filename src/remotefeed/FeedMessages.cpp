@@ -1,6 +1,7 @@
 #include "FeedMessages.h"
 
 #include "CodeTable.h"
+#include "LineCheckWording.h"
 #include "LineFacts.h"
 
 #include <QJsonArray>
@@ -80,12 +81,12 @@ RemoteMessage CheckMessage(const std::string& verdict,
     return Message(QStringLiteral("check"), {{"verdict", Text(verdict)}, {"lines", lines}}, true);
 }
 
-RemoteMessage CheckMessageOf(const LineCheckReport& report) {
+RemoteMessage CheckMessageOf(const LineCheckFindings& findings) {
     std::array<std::string, EncoderLineCount> texts;
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        texts[i] = report.lines[i].verdictText;
+        texts[i] = LineCellText(findings.lines[i]);
     }
-    return CheckMessage(report.summary, texts);
+    return CheckMessage(SummaryText(findings), texts);
 }
 
 RemoteMessage WiggleMessage(const WiggleView& wiggle) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LineCheckReport.h"
+#include "LineCheckFindings.h"
 #include "RemoteMessage.h"
 #include "WiggleView.h"
 
@@ -27,5 +27,6 @@ RemoteMessage HelloMessage();
 RemoteMessage CycleMessage(const TShownValues& cycle);
 RemoteMessage CheckMessage(const std::string& verdict,
                            const std::array<std::string, EncoderLineCount>& lineTexts);
-RemoteMessage CheckMessageOf(const LineCheckReport& report);
+// The line check's findings in the words the window shows.
+RemoteMessage CheckMessageOf(const LineCheckFindings& findings);
 RemoteMessage WiggleMessage(const WiggleView& wiggle);

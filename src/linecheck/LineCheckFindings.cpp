@@ -1,4 +1,4 @@
-#include "LineCheckReport.h"
+#include "LineCheckFindings.h"
 
 bool IsFault(LineVerdict v) {
     switch (v) {

@@ -1,0 +1,244 @@
+#include "AxisJudgement.h"
+
+namespace {
+
+using Kind = AxisSymptom::Kind;
+
+// The verdict a line earns from its own evidence.
+LineVerdict VerdictFromEvidence(const LineEvidence& e, int bit) {
+    if (e.floatingWindows > 0) {
+        return LineVerdict::Floating;
+    }
+    // The lowest line changes about once a cycle when the motion is quick, so it is measured
+    // against the line above, which changes half as often.
+    const int neighbourNeeded = bit > 0 ? 4 : 2;
+    if (e.missedSinceChange >= 2 && e.neighbourChanges >= neighbourNeeded) {
+        return e.active ? LineVerdict::StuckActive : LineVerdict::StuckInactive;
+    }
+    if (e.missed >= 3 && e.missed * 5 >= e.judged) {
+        return LineVerdict::Irregular;
+    }
+    if (e.changes > 0) {
+        return LineVerdict::Fine;
+    }
+    if (e.missed > 0 || e.rawPassages > 0 || e.aliased > 0) {
+        return LineVerdict::CannotTell;
+    }
+    return LineVerdict::NotYetExercised;
+}
+
+AxisSymptom Symptom(Kind kind, bool elevation, int bit = -1, int other = -1) {
+    AxisSymptom s;
+    s.kind = kind;
+    s.elevation = elevation;
+    s.bit = bit;
+    s.other = other;
+    return s;
+}
+
+AxisSymptom StuckSymptom(bool elevation, int bit, const LineEvidence& e) {
+    AxisSymptom s = Symptom(Kind::Stuck, elevation, bit);
+    s.active = e.active;
+    s.changes = e.changes;
+    s.neighbourChanges = e.neighbourChanges;
+    return s;
+}
+
+class Judge {
+public:
+    explicit Judge(const AxisRecord& r) : r_(r), el_(r.elevation) {
+        out_.axis.elevation = el_;
+        out_.axis.waiting = false;
+        for (int bit = 0; bit < AzimuthLineCount; ++bit) {
+            out_.lines[static_cast<std::size_t>(bit)].line = {el_, bit};
+        }
+    }
+
+    AxisJudgement Run() {
+        const Resolution& x = *r_.resolution;
+        if (x.kind == Resolution::Kind::WrongCode) {
+            WrongCode();
+            return out_;
+        }
+        if (x.kind == Resolution::Kind::Found) {
+            Found(x.causes[0]);
+        } else if (x.kind == Resolution::Kind::Ambiguous) {
+            Suspects(x.causes);
+        }
+        for (int bit = LinesOfAxis(el_) - 1; bit >= 0; --bit) {
+            if (!explained_[static_cast<std::size_t>(bit)]) {
+                FromEvidence(bit);
+            }
+        }
+        for (int bit = LinesOfAxis(el_) - 1; bit >= 0; --bit) {
+            if (Line(bit).verdict == LineVerdict::Floating) {
+                Say(Symptom(Kind::Floating, el_, bit));
+            }
+        }
+        Whole();
+        return out_;
+    }
+
+private:
+    LineFinding& Line(int bit) { return out_.lines[static_cast<std::size_t>(bit)]; }
+    void Say(AxisSymptom s) { out_.axis.symptoms.push_back(std::move(s)); }
+    void Set(int bit, LineVerdict v, int other = -1, bool across = false) {
+        Line(bit).verdict = v;
+        Line(bit).other = other;
+        Line(bit).acrossAxes = across;
+        explained_[static_cast<std::size_t>(bit)] = true;
+    }
+
+    void WrongCode() {
+        for (int bit = 0; bit < LinesOfAxis(el_); ++bit) {
+            Line(bit).verdict = r_.table->Used(bit) ? LineVerdict::HeldBack : LineVerdict::Unused;
+        }
+        AxisSymptom s = Symptom(Kind::WrongCode, el_);
+        s.code = r_.table->Setup().code;
+        Say(s);
+    }
+
+    void Found(const Hypothesis& h) {
+        if (h.kind == Hypothesis::Kind::FreedLine) {
+            const LineEvidence& e = r_.rules->Line(h.a);
+            if (e.changes == 0) {
+                Set(h.a, e.active ? LineVerdict::StuckActive : LineVerdict::StuckInactive);
+                Say(StuckSymptom(el_, h.a, e));
+            } else if (e.floatingWindows > 0) {
+                Set(h.a, LineVerdict::Floating);
+            } else {
+                Set(h.a, LineVerdict::Erratic);
+                Say(Symptom(Kind::Erratic, el_, h.a));
+            }
+        } else if (h.kind == Hypothesis::Kind::Swap) {
+            Set(h.a, LineVerdict::Swapped, h.b);
+            Set(h.b, LineVerdict::Swapped, h.a);
+            Say(Symptom(Kind::Swap, el_, h.a, h.b));
+        } else {
+            Set(el_ ? h.b : h.a, LineVerdict::Swapped, el_ ? h.a : h.b, true);
+            Say(Symptom(Kind::CrossSwap, el_, h.a, h.b));
+        }
+    }
+
+    void Suspects(const std::vector<Hypothesis>& causes) {
+        for (const Hypothesis& h : causes) {
+            if (h.kind == Hypothesis::Kind::FreedLine) {
+                Set(h.a, LineVerdict::Suspect);
+            } else if (h.kind == Hypothesis::Kind::Swap) {
+                Set(h.a, LineVerdict::Suspect);
+                Set(h.b, LineVerdict::Suspect);
+            } else {
+                Set(el_ ? h.b : h.a, LineVerdict::Suspect);
+            }
+        }
+        AxisSymptom s = Symptom(Kind::Suspects, el_);
+        s.causes = causes;
+        Say(s);
+    }
+
+    int FaultyAbove(int bit) {
+        for (int above = bit + 1; above < LinesOfAxis(el_); ++above) {
+            if (IsFault(Line(above).verdict)) {
+                return above;
+            }
+        }
+        return -1;
+    }
+
+    LineVerdict Verdict(int bit, const LineEvidence& e) const {
+        const LineVerdict v = VerdictFromEvidence(e, bit);
+        // Positions seen on both sides of one of its edges, and it never changed: the motion
+        // was too quick for it (or it is stuck, which only a slower turn can show). Only where
+        // the positions can be trusted: a rough record's are made up.
+        const Resolution::Kind k = r_.resolution->kind;
+        const bool smooth = k == Resolution::Kind::Smooth || k == Resolution::Kind::TooFast;
+        const TrajectoryCounts& path = *r_.path;
+        if (v == LineVerdict::NotYetExercised && smooth && path.cycles > 0 &&
+            r_.table->ChangesWithin(bit, path.lowest, path.highest)) {
+            return LineVerdict::CannotTell;
+        }
+        return v;
+    }
+
+    void FromEvidence(int bit) {
+        if (!r_.table->Used(bit)) {
+            Line(bit).verdict = LineVerdict::Unused;
+            return;
+        }
+        const LineEvidence& e = r_.rules->Line(bit);
+        LineVerdict v = Verdict(bit, e);
+        const int above = FaultyAbove(bit);
+        if (above >= 0 && (v == LineVerdict::StuckActive || v == LineVerdict::StuckInactive ||
+                           v == LineVerdict::Irregular || v == LineVerdict::Floating)) {
+            v = LineVerdict::AboveFaulty;
+            Line(bit).other = above;
+        }
+        Line(bit).verdict = v;
+        if (v == LineVerdict::StuckActive || v == LineVerdict::StuckInactive) {
+            Say(StuckSymptom(el_, bit, e));
+        } else if (v == LineVerdict::Irregular) {
+            AxisSymptom s = Symptom(Kind::MissesChanges, el_, bit);
+            s.missed = e.missed;
+            s.judged = e.judged;
+            Say(s);
+        } else if (v == LineVerdict::CannotTell) {
+            out_.axis.cannotTell.push_back(bit);
+        } else if (v == LineVerdict::NotYetExercised) {
+            const int edge = r_.table->NearestEdge(bit, r_.path->cycles > 0 ? r_.path->highest : 0);
+            if (edge >= 0) {
+                Line(bit).edge = edge;
+            }
+            out_.axis.notExercised.push_back(bit);
+        }
+    }
+
+    // The axis as a whole: its speed, jumps no cause explains, and positions beyond its turn.
+    void Whole() {
+        const Resolution::Kind k = r_.resolution->kind;
+        const TrajectoryCounts& path = *r_.path;
+        out_.axis.tooFast = k == Resolution::Kind::TooFast;
+        if (k == Resolution::Kind::Unexplained) {
+            AxisSymptom s = Symptom(Kind::Unexplained, el_);
+            s.jumps = path.jumps;
+            s.invalidDigits = path.invalidCycles > 0;
+            s.fewCycles = path.Bad() < HypothesisTests::MinimumEvidence;
+            Say(s);
+        }
+        AxisSymptom unused = Symptom(Kind::UnusedActive, el_);
+        for (int bit = 0; bit < LinesOfAxis(el_); ++bit) {
+            if (!r_.table->Used(bit) && r_.asRead->Line(bit).activeCycles > 0) {
+                unused.lines.push_back(bit);
+            }
+        }
+        if (!unused.lines.empty()) {
+            Say(unused);
+        } else if (path.outOfRange > 0 && k != Resolution::Kind::Found &&
+                   k != Resolution::Kind::Ambiguous) {
+            AxisSymptom s = Symptom(Kind::OutOfRange, el_);
+            s.pulses = r_.table->Setup().pulses;
+            s.lowest = path.lowest;
+            s.highest = path.highest;
+            Say(s);
+        }
+    }
+
+    const AxisRecord& r_;
+    const bool el_;
+    AxisJudgement out_;
+    std::array<bool, AzimuthLineCount> explained_{};
+};
+
+} // namespace
+
+AxisJudgement JudgeAxis(const AxisRecord& record) {
+    AxisJudgement j = Judge(record).Run();
+    const TrajectoryCounts& c = *record.path;
+    j.axis.code = record.table->Setup().code;
+    j.axis.positionsSeen = c.cycles > 0;
+    j.axis.lowest = c.lowest;
+    j.axis.highest = c.highest;
+    j.axis.jumps = c.jumps;
+    j.axis.invalidDigits = c.invalidDigits;
+    j.axis.jumpDivisor = record.jumpDivisor;
+    return j;
+}

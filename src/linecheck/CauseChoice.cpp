@@ -1,0 +1,124 @@
+#include "CauseChoice.h"
+
+namespace {
+
+// A line that kept still while its neighbour changed this often behaved oddly (a healthy
+// line and its neighbour take turns, unless sampling hides one of them).
+constexpr int QuietWhileNeighbourMoves = 8;
+
+int OddLines(const Hypothesis& h, bool elevation, const LineRules& rules) {
+    const auto odd = [&](int bit) {
+        const LineEvidence& e = rules.Line(bit);
+        return e.missed > 0 || e.longestStill >= QuietWhileNeighbourMoves ? 1 : 0;
+    };
+    switch (h.kind) {
+    case Hypothesis::Kind::FreedLine:
+        return odd(h.a);
+    case Hypothesis::Kind::Swap:
+        return odd(h.a) + odd(h.b);
+    case Hypothesis::Kind::CrossSwap:
+        return odd(elevation ? h.b : h.a);
+    default:
+        return 0;
+    }
+}
+
+// Of causes that explain the jumps equally well, those that take in most of the lines of the
+// axis that behaved oddly on their own: missed changes they should have made, or sat still
+// while their neighbour changed many times. All of them when none takes in any such line.
+std::vector<Hypothesis> CoveringMisses(const std::vector<Hypothesis>& causes, bool elevation,
+                                       const LineRules& rules) {
+    std::vector<Hypothesis> covering;
+    int most = 0;
+    for (const Hypothesis& h : causes) {
+        const int count = OddLines(h, elevation, rules);
+        if (count > most) {
+            most = count;
+            covering.clear();
+        }
+        if (count == most) {
+            covering.push_back(h);
+        }
+    }
+    return most > 0 ? covering : causes;
+}
+
+// A pair across the axes that both axes' re-readings name.
+void FindCrossSwap(const std::array<Explanation, 2>& x, std::array<Resolution, 2>& result) {
+    if (x[0].kind != Explanation::Kind::Open || x[1].kind != Explanation::Kind::Open) {
+        return;
+    }
+    for (const Candidate& c : x[0].candidates) {
+        if (c.h.kind != Hypothesis::Kind::CrossSwap) {
+            continue;
+        }
+        for (const Candidate& d : x[1].candidates) {
+            if (d.h == c.h) {
+                result[0] = result[1] = Resolution{Resolution::Kind::Found, {c.h}};
+                return;
+            }
+        }
+    }
+}
+
+// The least uneven candidates of one open axis, and whether they name its cause.
+Resolution ChooseAmong(const std::vector<Candidate>& c, bool elevation, const AxisReading& axis) {
+    Resolution r{Resolution::Kind::Unexplained, {}};
+    if (c.empty()) {
+        return r;
+    }
+    std::vector<Hypothesis> best;
+    for (const Candidate& candidate : c) {
+        if (candidate.unevenness == c.front().unevenness) {
+            best.push_back(candidate.h);
+        }
+    }
+    if (best.size() > 1) {
+        best = CoveringMisses(best, elevation, *axis.rules);
+    }
+    if (axis.path->Bad() >= HypothesisTests::MinimumEvidence) {
+        r.kind = best.size() == 1 ? Resolution::Kind::Found : Resolution::Kind::Ambiguous;
+        r.causes = best;
+    } else if (best.size() == 1 && best[0].kind == Hypothesis::Kind::FreedLine) {
+        const LineEvidence& e = axis.rules->Line(best[0].a);
+        if (e.changes == 0 && e.neighbourChanges >= 2) {
+            r.kind = Resolution::Kind::Found;
+            r.causes = best;
+        }
+    }
+    return r;
+}
+
+} // namespace
+
+std::array<Resolution, 2> ChooseCauses(const HypothesisTests& tests,
+                                       const std::array<AxisReading, 2>& axes) {
+    std::array<Resolution, 2> result{};
+    const TrajectoryCounts none;
+    const TrajectoryCounts& az = axes[0].path ? *axes[0].path : none;
+    const TrajectoryCounts& el = axes[1].path ? *axes[1].path : none;
+    std::array<Explanation, 2> x{};
+    for (std::size_t a = 0; a < 2; ++a) {
+        if (!axes[a].path) {
+            continue;
+        }
+        x[a] = tests.Explain(a == 1, az, el);
+        const TrajectoryCounts& path = *axes[a].path;
+        if (x[a].kind == Explanation::Kind::WrongCode) {
+            result[a].kind = Resolution::Kind::WrongCode;
+        } else if (x[a].kind == Explanation::Kind::Open && path.unevenJumps == 0 &&
+                   path.invalidCycles == 0 && path.outOfRange == 0) {
+            // Every jump is the next step of a steady turn: the axis is faster than the
+            // threshold, which says nothing about its lines.
+            result[a].kind = Resolution::Kind::TooFast;
+            x[a].kind = Explanation::Kind::Smooth;
+        }
+    }
+    FindCrossSwap(x, result);
+    for (std::size_t a = 0; a < 2; ++a) {
+        if (x[a].kind == Explanation::Kind::Open && result[a].kind == Resolution::Kind::Smooth) {
+            result[a] = ChooseAmong(x[a].candidates, a == 1, axes[a]);
+        }
+    }
+    return result;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Hypotheses.h"
+#include "LineRules.h"
+#include "Trajectory.h"
+
+#include <array>
+#include <vector>
+
+// What a rough axis is put down to.
+struct Resolution {
+    enum class Kind { Smooth, TooFast, WrongCode, Found, Ambiguous, Unexplained };
+    Kind kind = Kind::Smooth;
+    std::vector<Hypothesis> causes; // Found: one; Ambiguous: the candidates
+};
+
+// One axis's record as read: its counts and its lines' evidence; null for an axis that is not
+// judged.
+struct AxisReading {
+    const TrajectoryCounts* path = nullptr;
+    const LineRules* rules = nullptr;
+};
+
+// Puts each rough axis down to one cause where the re-readings allow it. A pair across the axes
+// that makes both rough axes smooth is one cause for both and comes first; otherwise the cause
+// under which the record runs most evenly, when it is the only one. A cause is named after a
+// few rough cycles, or after one when it is a line that never changed while its neighbour did.
+std::array<Resolution, 2> ChooseCauses(const HypothesisTests& tests,
+                                       const std::array<AxisReading, 2>& axes);

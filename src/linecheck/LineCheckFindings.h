@@ -1,0 +1,106 @@
+#pragma once
+
+#include "CodeTable.h"
+#include "EncoderLines.h"
+#include "Hypotheses.h"
+
+#include <array>
+#include <optional>
+#include <vector>
+
+// What the line check has found, as plain values: no words. LineCheckWording turns them into
+// the sentences and cell texts people read.
+
+enum class LineVerdict {
+    Fine,            // changed, and nothing against it
+    Unused,          // above every position of the turn
+    NotYetExercised, // never changed, and the motion never crossed one of its edges
+    CannotTell,      // never changed, but the motion was too fast (or a neighbour too quiet)
+    AboveFaulty,     // its evidence rests on a line above that is faulty
+    StuckActive,
+    StuckInactive,
+    Floating, // floating, or the encoder resting on one of its edges
+    Erratic,  // the positions jump unless it is ignored, and it does change
+    Swapped,
+    Irregular, // it misses changes it should make
+    Suspect,   // one of several lines that would each explain the jumps
+    HeldBack,  // the axis looks like the other code
+    NotJudged, // the axis has no code ticked
+};
+
+// Whether a verdict names a fault of the line.
+bool IsFault(LineVerdict v);
+
+struct LineFinding {
+    EncoderLine line;
+    bool known = false;  // at least one cycle since reset
+    bool active = false; // level in the last cycle
+    int changes = 0;     // since reset
+    std::optional<double> secondsSinceChange;
+    LineVerdict verdict = LineVerdict::NotYetExercised;
+    // Swapped: the line it is swapped with (on the other axis when acrossAxes). AboveFaulty: the
+    // faulty line above it.
+    int other = -1;
+    bool acrossAxes = false;
+    // NotYetExercised: the nearest position at which it changes (0: at the wrap), when the
+    // check knows one.
+    std::optional<int> edge;
+};
+
+// One thing wrong with an axis, with the lines, setting and counts that show it.
+struct AxisSymptom {
+    enum class Kind {
+        WrongCode,     // the record runs smooth in the other code
+        Stuck,         // line `bit` kept its level (`active`)
+        Erratic,       // line `bit`: the positions run smooth only with it ignored
+        Swap,          // lines `bit` and `other` of this axis exchanged
+        CrossSwap,     // azimuth line `bit` and elevation line `other` exchanged
+        Suspects,      // each of `causes` would explain the jumps
+        MissesChanges, // line `bit` kept its level through `missed` of `judged` stretches
+        Floating,      // line `bit` went to and fro while no line above it changed
+        Unexplained,   // `jumps` jumps (and invalid digits) no single cause explains
+        UnusedActive,  // the unused `lines` were active
+        OutOfRange,    // positions `lowest`..`highest` beyond 0..pulses-1
+    };
+    Kind kind = Kind::Unexplained;
+    bool elevation = false;
+    int bit = -1, other = -1;
+    bool active = false;                   // Stuck
+    int changes = 0, neighbourChanges = 0; // Stuck: its own and its neighbour's since
+    int missed = 0, judged = 0;            // MissesChanges
+    int jumps = 0;                         // Unexplained
+    bool invalidDigits = false;            // Unexplained: some cycles had invalid BCD digits
+    bool fewCycles = false;                // Unexplained: too few rough cycles to tell
+    LineCode code = LineCode::None;        // WrongCode: the code ticked
+    std::vector<Hypothesis> causes;        // Suspects
+    std::vector<int> lines;                // UnusedActive
+    int pulses = 0;                        // OutOfRange
+    std::int32_t lowest = 0, highest = 0;  // OutOfRange
+    bool operator==(const AxisSymptom&) const = default;
+};
+
+struct AxisFindings {
+    bool elevation = false;
+    bool waiting = true; // no cycle taken since reset
+    LineCode code = LineCode::None;
+    bool positionsSeen = false;
+    std::int32_t lowest = 0, highest = 0; // positions seen since reset or the last setting change
+    int cycles = 0;                       // since reset
+    int jumps = 0;
+    int invalidDigits = 0;
+    // Every jump is the next step of a steady turn faster than 1/jumpDivisor of a turn.
+    bool tooFast = false;
+    int jumpDivisor = 0;
+    std::vector<AxisSymptom> symptoms; // in the order they are told
+    std::vector<int> notExercised;     // lines whose edges the motion has not crossed yet
+    std::vector<int> cannotTell;       // lines too quick for the motion to judge
+
+    bool Fault() const { return !symptoms.empty(); }
+};
+
+struct LineCheckFindings {
+    int cycles = 0;
+    bool anyActive = false; // some line was active in some cycle since reset
+    std::array<LineFinding, EncoderLineCount> lines;
+    std::array<AxisFindings, 2> axes;
+};

@@ -1,0 +1,333 @@
+#include "LineCheckWording.h"
+
+#include <algorithm>
+
+namespace {
+
+using Kind = AxisSymptom::Kind;
+
+std::string Label(bool elevation, int bit) {
+    return LineName(elevation, bit) + " (" + GroupName(elevation, bit) + ", pin " +
+           std::to_string(ConnectorPin(elevation, bit)) + ")";
+}
+
+std::string Times(int n) {
+    return n == 1 ? std::string("once") : std::to_string(n) + " times";
+}
+
+// "a, b or c"
+std::string JoinNames(const std::vector<std::string>& names) {
+    std::string s;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        s += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+    }
+    return s;
+}
+
+// "a, b, c"
+std::string ListNames(const std::vector<std::string>& names, const char* separator = ", ") {
+    std::string s;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        s += (i == 0 ? "" : separator) + names[i];
+    }
+    return s;
+}
+
+std::vector<std::string> LineNames(bool elevation, const std::vector<int>& bits) {
+    std::vector<std::string> names;
+    for (int bit : bits) {
+        names.push_back(LineName(elevation, bit));
+    }
+    return names;
+}
+
+std::string Level(bool active) {
+    return active ? "stuck active" : "stuck inactive";
+}
+
+std::string StuckSentence(const AxisSymptom& s) {
+    const std::string line = std::string(AxisName(s.elevation)) + " line " +
+                             Label(s.elevation, s.bit) + " " + Level(s.active);
+    if (s.neighbourChanges == 0) {
+        return line + ": the positions run smooth only with it ignored.";
+    }
+    const int neighbour = s.bit > 0 ? s.bit - 1 : s.bit + 1;
+    return line + ": it " + (s.changes == 0 ? "never changed" : "has not changed since") +
+           " while " + LineName(s.elevation, neighbour) + " changed " + Times(s.neighbourChanges) +
+           ".";
+}
+
+std::vector<std::string> SuspectOptions(const AxisSymptom& s) {
+    std::vector<std::string> options;
+    for (const Hypothesis& h : s.causes) {
+        if (h.kind == Hypothesis::Kind::FreedLine) {
+            options.push_back(LineName(s.elevation, h.a) + " ignored");
+        } else if (h.kind == Hypothesis::Kind::Swap) {
+            options.push_back(LineName(s.elevation, h.a) + " and " + LineName(s.elevation, h.b) +
+                              " exchanged");
+        } else {
+            options.push_back("Az " + LineName(false, h.a) + " and El " + LineName(true, h.b) +
+                              " exchanged");
+        }
+    }
+    return options;
+}
+
+std::string UnusedActiveWords(const AxisSymptom& s) {
+    return std::string("unused line") + (s.lines.size() > 1 ? "s " : " ") +
+           ListNames(LineNames(s.elevation, s.lines)) + " active";
+}
+
+std::string RangeWords(const AxisSymptom& s) {
+    return "positions outside 0.." + std::to_string(s.pulses - 1);
+}
+
+std::string UnexplainedWords(const AxisSymptom& s) {
+    return std::string(AxisName(s.elevation)) + " positions jumped " + Times(s.jumps) +
+           (s.invalidDigits ? " (or showed invalid BCD digits)" : "");
+}
+
+// The note for an axis that only turns faster than the jump threshold.
+std::string TooFastNote(const AxisFindings& a) {
+    return std::string(AxisName(a.elevation)) + " turns more than 1/" +
+           std::to_string(a.jumpDivisor) + " of a turn per cycle, steadily: its " +
+           std::to_string(a.jumps) +
+           " jumps are its speed; raise the jump threshold to judge them.";
+}
+
+// What the verdict line says when no symptom was found.
+std::string NoFaultSummary(const LineCheckFindings& f) {
+    std::string s = "No fault found.";
+    std::vector<std::string> waiting;
+    for (const AxisFindings& a : f.axes) {
+        if (!a.notExercised.empty()) {
+            waiting.push_back(std::string(AxisName(a.elevation)) + " " +
+                              ListNames(LineNames(a.elevation, a.notExercised)));
+        }
+    }
+    if (!waiting.empty()) {
+        s += " Not yet exercised: " + ListNames(waiting, "; ") +
+             " (turn each axis one way through its whole range).";
+    }
+    for (const AxisFindings& a : f.axes) {
+        if (!a.cannotTell.empty()) {
+            s += std::string(" ") + AxisName(a.elevation) + " " +
+                 ListNames(LineNames(a.elevation, a.cannotTell)) +
+                 ": cannot tell at this speed, turn slower.";
+        }
+    }
+    for (const AxisFindings& a : f.axes) {
+        if (a.tooFast) {
+            s += " " + TooFastNote(a);
+        }
+    }
+    for (const AxisFindings& a : f.axes) {
+        if (!a.waiting && a.code == LineCode::None) {
+            s += std::string(" ") + AxisName(a.elevation) +
+                 " not judged: neither Gray nor Bin ticked.";
+        }
+    }
+    return s;
+}
+
+} // namespace
+
+std::string LineCellText(const LineFinding& l) {
+    const bool elevation = l.line.elevation;
+    switch (l.verdict) {
+    case LineVerdict::Fine:
+        return "fine";
+    case LineVerdict::Unused:
+        return "unused in this range";
+    case LineVerdict::NotJudged:
+        return "not judged: no code ticked";
+    case LineVerdict::HeldBack:
+        return "held back: wrong code";
+    case LineVerdict::StuckActive:
+    case LineVerdict::StuckInactive:
+        return Level(l.verdict == LineVerdict::StuckActive);
+    case LineVerdict::Floating:
+        return "floating or on a step edge";
+    case LineVerdict::Erratic:
+        return "erratic: floating or loose";
+    case LineVerdict::Swapped:
+        return l.acrossAxes ? std::string("swapped with ") + AxisName(!elevation) + " " +
+                                  LineName(!elevation, l.other)
+                            : "swapped with " + LineName(elevation, l.other);
+    case LineVerdict::Suspect:
+        return "suspect: cannot tell which yet";
+    case LineVerdict::Irregular:
+        return "misses changes";
+    case LineVerdict::AboveFaulty:
+        return "cannot tell: " + LineName(elevation, l.other) + " is faulty";
+    case LineVerdict::CannotTell:
+        return "cannot tell yet: turn slower";
+    case LineVerdict::NotYetExercised:
+        break;
+    }
+    if (!l.edge) {
+        return "not yet exercised";
+    }
+    return *l.edge == 0 ? "not yet exercised (edge at the wrap)"
+                        : "not yet exercised (edge at " + std::to_string(*l.edge) + ")";
+}
+
+std::string SymptomSentence(const AxisSymptom& s) {
+    const std::string axis = AxisName(s.elevation);
+    switch (s.kind) {
+    case Kind::WrongCode:
+        return axis + " looks like " +
+               (s.code == LineCode::Gray ? "BCD: tick Bin." : "Gray: tick Gray.");
+    case Kind::Stuck:
+        return StuckSentence(s);
+    case Kind::Erratic:
+        return axis + " line " + Label(s.elevation, s.bit) +
+               " erratic (floating or a loose contact): the positions run smooth only with it "
+               "ignored.";
+    case Kind::Swap:
+        return axis + " lines " + Label(s.elevation, s.bit) + " and " +
+               Label(s.elevation, s.other) +
+               " swapped: with them exchanged the record runs smooth.";
+    case Kind::CrossSwap:
+        return "Az line " + Label(false, s.bit) + " and El line " + Label(true, s.other) +
+               " swapped: with them exchanged both records run smooth.";
+    case Kind::Suspects:
+        return axis + " positions run smooth with " + JoinNames(SuspectOptions(s)) +
+               ": cannot tell which yet.";
+    case Kind::MissesChanges:
+        return axis + " line " + Label(s.elevation, s.bit) + " misses changes: it kept its " +
+               "level through " + std::to_string(s.missed) + " of " + std::to_string(s.judged) +
+               " stretches where it should have changed (a loose contact, or swapped with a line "
+               "the data cannot tell).";
+    case Kind::Floating:
+        return axis + " line " + Label(s.elevation, s.bit) +
+               " floating or on a step edge: its level went to and fro while no line above it "
+               "changed.";
+    case Kind::Unexplained:
+        return UnexplainedWords(s) + (s.fewCycles
+                                          ? ": too few to tell the cause yet."
+                                          : " and no single line or swapped pair explains it: "
+                                            "check the multiplexer, its latch and the cable.");
+    case Kind::UnusedActive:
+        return axis + " positions beyond the pulses: " + UnusedActiveWords(s) + ".";
+    case Kind::OutOfRange:
+        return axis + " " + RangeWords(s) + " (seen " + std::to_string(s.lowest) + ".." +
+               std::to_string(s.highest) + "): check the pulses and the excess.";
+    }
+    return {};
+}
+
+std::string SymptomInShort(const AxisSymptom& s) {
+    const bool el = s.elevation;
+    switch (s.kind) {
+    case Kind::WrongCode:
+        return s.code == LineCode::Gray ? "looks like BCD: tick Bin" : "looks like Gray: tick Gray";
+    case Kind::Stuck:
+        return LineName(el, s.bit) + " " + Level(s.active);
+    case Kind::Erratic:
+        return LineName(el, s.bit) + " erratic";
+    case Kind::Swap:
+        return LineName(el, s.bit) + " and " + LineName(el, s.other) + " swapped";
+    case Kind::CrossSwap: {
+        const int mine = el ? s.other : s.bit;
+        const int theirs = el ? s.bit : s.other;
+        return LineName(el, mine) + " swapped with " + AxisName(!el) + " " + LineName(!el, theirs);
+    }
+    case Kind::Suspects:
+        return "jumps: " + JoinNames(SuspectOptions(s)) + "; cannot tell which yet";
+    case Kind::MissesChanges:
+        return LineName(el, s.bit) + " misses changes";
+    case Kind::Floating:
+        return LineName(el, s.bit) + " floating or on a step edge";
+    case Kind::Unexplained:
+        return Times(s.jumps) + (s.fewCycles ? " jumped: too few to tell why yet"
+                                             : " jumped: no single line or pair explains it");
+    case Kind::UnusedActive:
+        return UnusedActiveWords(s);
+    case Kind::OutOfRange:
+        return RangeWords(s) + ": check pulses and excess";
+    }
+    return {};
+}
+
+std::string AxisVerdictText(const LineCheckFindings& f, bool elevation) {
+    const AxisFindings& a = f.axes[static_cast<std::size_t>(elevation)];
+    if (f.cycles > 0 && !f.anyActive) {
+        return "no line active";
+    }
+    if (a.waiting) {
+        return "waiting for cycles";
+    }
+    if (a.code == LineCode::None) {
+        return "not judged: neither Gray nor Bin ticked";
+    }
+    if (!a.symptoms.empty()) {
+        std::vector<std::string> shorts;
+        for (const AxisSymptom& s : a.symptoms) {
+            shorts.push_back(SymptomInShort(s));
+        }
+        return ListNames(shorts, "; ");
+    }
+    if (a.tooFast) {
+        return "faster than the jump threshold";
+    }
+    if (!a.notExercised.empty()) {
+        return "no fault found; not yet exercised: " +
+               ListNames(LineNames(elevation, a.notExercised));
+    }
+    return "no fault found";
+}
+
+std::string SummaryText(const LineCheckFindings& f) {
+    if (f.cycles == 0) {
+        return "Waiting for the first cycle.";
+    }
+    if (!f.anyActive) {
+        return "No line active: multiplexer unplugged, encoders unpowered, or both axes at code 0.";
+    }
+    std::vector<std::string> said;
+    for (const AxisFindings& a : f.axes) {
+        for (const AxisSymptom& s : a.symptoms) {
+            const std::string sentence = SymptomSentence(s);
+            if (std::find(said.begin(), said.end(), sentence) == said.end()) {
+                said.push_back(sentence);
+            }
+        }
+    }
+    return said.empty() ? NoFaultSummary(f) : ListNames(said, " ");
+}
+
+LineCheckReport WordFindings(const LineCheckFindings& f) {
+    LineCheckReport report;
+    report.cycles = f.cycles;
+    for (std::size_t i = 0; i < f.lines.size(); ++i) {
+        const LineFinding& l = f.lines[i];
+        LineReport& r = report.lines[i];
+        r.line = l.line;
+        r.name = LineName(l.line.elevation, l.line.bit);
+        r.group = GroupName(l.line.elevation, l.line.bit);
+        r.pin = ConnectorPin(l.line.elevation, l.line.bit);
+        r.known = l.known;
+        r.active = l.active;
+        r.changes = l.changes;
+        r.secondsSinceChange = l.secondsSinceChange;
+        r.verdict = l.verdict;
+        r.verdictText = LineCellText(l);
+    }
+    for (const bool elevation : {false, true}) {
+        const AxisFindings& a = f.axes[static_cast<std::size_t>(elevation)];
+        AxisReport& r = report.axes[static_cast<std::size_t>(elevation)];
+        r.elevation = elevation;
+        r.code = a.code;
+        r.positionsSeen = a.positionsSeen;
+        r.lowest = a.lowest;
+        r.highest = a.highest;
+        r.cycles = a.cycles;
+        r.jumps = a.jumps;
+        r.invalidDigits = a.invalidDigits;
+        r.fault = a.Fault();
+        r.verdict = AxisVerdictText(f, elevation);
+    }
+    report.summary = SummaryText(f);
+    return report;
+}

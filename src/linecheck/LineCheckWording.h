@@ -1,0 +1,55 @@
+#pragma once
+
+#include "LineCheckFindings.h"
+
+#include <array>
+#include <optional>
+#include <string>
+
+// The line check's findings in words: every sentence and cell text the windows, the remote page
+// and any other reader show is made here, from findings alone.
+
+struct LineReport {
+    EncoderLine line;
+    std::string name;  // "L7"
+    std::string group; // "Az-MB"
+    int pin = 0;
+    bool known = false;
+    bool active = false;
+    int changes = 0;
+    std::optional<double> secondsSinceChange;
+    LineVerdict verdict = LineVerdict::NotYetExercised;
+    std::string verdictText; // short, for the table
+};
+
+struct AxisReport {
+    bool elevation = false;
+    LineCode code = LineCode::None;
+    bool positionsSeen = false;
+    std::int32_t lowest = 0, highest = 0;
+    int cycles = 0;
+    int jumps = 0;
+    int invalidDigits = 0;
+    bool fault = false;
+    std::string verdict; // plain words, for the axis panel
+};
+
+// The findings with their words, as the window shows them.
+struct LineCheckReport {
+    int cycles = 0;
+    std::array<LineReport, EncoderLineCount> lines;
+    std::array<AxisReport, 2> axes;
+    std::string summary; // the verdict line at the top
+};
+
+LineCheckReport WordFindings(const LineCheckFindings& findings);
+
+// The line's cell in the lines table: "fine", "swapped with L6", ...
+std::string LineCellText(const LineFinding& line);
+// A symptom as a sentence for the verdict line, and in a few words for the axis panel.
+std::string SymptomSentence(const AxisSymptom& symptom);
+std::string SymptomInShort(const AxisSymptom& symptom);
+// The axis panel's verdict.
+std::string AxisVerdictText(const LineCheckFindings& findings, bool elevation);
+// The verdict line at the top.
+std::string SummaryText(const LineCheckFindings& findings);

@@ -1,0 +1,242 @@
+// The words for each kind of finding, as the window, the remote page and every other reader show
+// them.
+
+#include "LineCheckWording.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+using Kind = AxisSymptom::Kind;
+
+LineFinding Line(bool elevation, int bit, LineVerdict verdict, int other = -1, bool across = false,
+                 std::optional<int> edge = {}) {
+    LineFinding l;
+    l.line = {elevation, bit};
+    l.verdict = verdict;
+    l.other = other;
+    l.acrossAxes = across;
+    l.edge = edge;
+    return l;
+}
+
+AxisSymptom Symptom(Kind kind, bool elevation, int bit = -1, int other = -1) {
+    AxisSymptom s;
+    s.kind = kind;
+    s.elevation = elevation;
+    s.bit = bit;
+    s.other = other;
+    return s;
+}
+
+} // namespace
+
+TEST(LineCheckWordingTest, EachLineVerdictHasItsCellText) {
+    struct Case {
+        LineFinding line;
+        std::string text;
+    };
+    const Case cases[] = {
+        {Line(false, 3, LineVerdict::Fine), "fine"},
+        {Line(false, 14, LineVerdict::Unused), "unused in this range"},
+        {Line(true, 2, LineVerdict::NotJudged), "not judged: no code ticked"},
+        {Line(false, 4, LineVerdict::HeldBack), "held back: wrong code"},
+        {Line(false, 5, LineVerdict::StuckActive), "stuck active"},
+        {Line(false, 5, LineVerdict::StuckInactive), "stuck inactive"},
+        {Line(true, 0, LineVerdict::Floating), "floating or on a step edge"},
+        {Line(false, 1, LineVerdict::Erratic), "erratic: floating or loose"},
+        {Line(false, 6, LineVerdict::Swapped, 7), "swapped with L7"},
+        {Line(true, 7, LineVerdict::Swapped, 6), "swapped with L56"},
+        {Line(false, 8, LineVerdict::Swapped, 3, true), "swapped with El L53"},
+        {Line(true, 3, LineVerdict::Swapped, 8, true), "swapped with Az L8"},
+        {Line(false, 2, LineVerdict::Suspect), "suspect: cannot tell which yet"},
+        {Line(false, 9, LineVerdict::Irregular), "misses changes"},
+        {Line(false, 2, LineVerdict::AboveFaulty, 7), "cannot tell: L7 is faulty"},
+        {Line(true, 1, LineVerdict::AboveFaulty, 5), "cannot tell: L55 is faulty"},
+        {Line(false, 0, LineVerdict::CannotTell), "cannot tell yet: turn slower"},
+        {Line(false, 7, LineVerdict::NotYetExercised), "not yet exercised"},
+        {Line(false, 7, LineVerdict::NotYetExercised, -1, false, 128),
+         "not yet exercised (edge at 128)"},
+        {Line(false, 8, LineVerdict::NotYetExercised, -1, false, 0),
+         "not yet exercised (edge at the wrap)"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(LineCellText(c.line), c.text) << c.text;
+    }
+}
+
+TEST(LineCheckWordingTest, EachSymptomHasItsSentenceAndItsShortForm) {
+    AxisSymptom stuck = Symptom(Kind::Stuck, false, 5);
+    stuck.neighbourChanges = 5;
+    AxisSymptom stuckSince = Symptom(Kind::Stuck, true, 0);
+    stuckSince.active = true;
+    stuckSince.changes = 2;
+    stuckSince.neighbourChanges = 1;
+    AxisSymptom stuckAlone = Symptom(Kind::Stuck, false, 9);
+    AxisSymptom gray = Symptom(Kind::WrongCode, false);
+    gray.code = LineCode::Gray;
+    AxisSymptom bcd = Symptom(Kind::WrongCode, true);
+    bcd.code = LineCode::Bcd;
+    AxisSymptom suspects = Symptom(Kind::Suspects, false);
+    suspects.causes = {{Hypothesis::Kind::FreedLine, false, 2, 0},
+                       {Hypothesis::Kind::Swap, false, 3, 4},
+                       {Hypothesis::Kind::CrossSwap, false, 1, 2}};
+    AxisSymptom misses = Symptom(Kind::MissesChanges, false, 4);
+    misses.missed = 3;
+    misses.judged = 7;
+    AxisSymptom fewJumps = Symptom(Kind::Unexplained, false);
+    fewJumps.jumps = 1;
+    fewJumps.fewCycles = true;
+    AxisSymptom manyJumps = Symptom(Kind::Unexplained, true);
+    manyJumps.jumps = 12;
+    manyJumps.invalidDigits = true;
+    AxisSymptom unused = Symptom(Kind::UnusedActive, false);
+    unused.lines = {9};
+    AxisSymptom unusedTwo = Symptom(Kind::UnusedActive, true);
+    unusedTwo.lines = {8, 9};
+    AxisSymptom range = Symptom(Kind::OutOfRange, false);
+    range.pulses = 360;
+    range.lowest = 0;
+    range.highest = 511;
+    struct Case {
+        AxisSymptom symptom;
+        std::string sentence, inShort;
+    };
+    const Case cases[] = {
+        {gray, "Az looks like BCD: tick Bin.", "looks like BCD: tick Bin"},
+        {bcd, "El looks like Gray: tick Gray.", "looks like Gray: tick Gray"},
+        {stuck,
+         "Az line L5 (Az-MB, pin 15) stuck inactive: it never changed while L4 changed 5 "
+         "times.",
+         "L5 stuck inactive"},
+        {stuckSince,
+         "El line L50 (El-LB, pin 15) stuck active: it has not changed since while "
+         "L51 changed once.",
+         "L50 stuck active"},
+        {stuckAlone,
+         "Az line L9 (Az-MB, pin 11) stuck inactive: the positions run smooth only "
+         "with it ignored.",
+         "L9 stuck inactive"},
+        {Symptom(Kind::Erratic, false, 1),
+         "Az line L1 (Az-LB, pin 13) erratic (floating or a loose contact): the positions run "
+         "smooth only with it ignored.",
+         "L1 erratic"},
+        {Symptom(Kind::Swap, false, 6, 7),
+         "Az lines L6 (Az-MB, pin 13) and L7 (Az-MB, pin 12) swapped: with them exchanged the "
+         "record runs smooth.",
+         "L6 and L7 swapped"},
+        {Symptom(Kind::CrossSwap, false, 8, 3),
+         "Az line L8 (Az-MB, pin 10) and El line L53 (El-LB, pin 10) swapped: with them "
+         "exchanged both records run smooth.",
+         "L8 swapped with El L53"},
+        {Symptom(Kind::CrossSwap, true, 8, 3),
+         "Az line L8 (Az-MB, pin 10) and El line L53 (El-LB, pin 10) swapped: with them "
+         "exchanged both records run smooth.",
+         "L53 swapped with Az L8"},
+        {suspects,
+         "Az positions run smooth with L2 ignored, L3 and L4 exchanged or Az L1 and El L52 "
+         "exchanged: cannot tell which yet.",
+         "jumps: L2 ignored, L3 and L4 exchanged or Az L1 and El L52 exchanged; cannot tell "
+         "which yet"},
+        {misses,
+         "Az line L4 (Az-LB, pin 11) misses changes: it kept its level through 3 of 7 stretches "
+         "where it should have changed (a loose contact, or swapped with a line the data cannot "
+         "tell).",
+         "L4 misses changes"},
+        {Symptom(Kind::Floating, true, 2),
+         "El line L52 (El-LB, pin 12) floating or on a step edge: its level went to and fro "
+         "while no line above it changed.",
+         "L52 floating or on a step edge"},
+        {fewJumps, "Az positions jumped once: too few to tell the cause yet.",
+         "once jumped: too few to tell why yet"},
+        {manyJumps,
+         "El positions jumped 12 times (or showed invalid BCD digits) and no single line or "
+         "swapped pair explains it: check the multiplexer, its latch and the cable.",
+         "12 times jumped: no single line or pair explains it"},
+        {unused, "Az positions beyond the pulses: unused line L9 active.", "unused line L9 active"},
+        {unusedTwo, "El positions beyond the pulses: unused lines L58, L59 active.",
+         "unused lines L58, L59 active"},
+        {range, "Az positions outside 0..359 (seen 0..511): check the pulses and the excess.",
+         "positions outside 0..359: check pulses and excess"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SymptomSentence(c.symptom), c.sentence);
+        EXPECT_EQ(SymptomInShort(c.symptom), c.inShort);
+    }
+}
+
+namespace {
+
+LineCheckFindings Judged() {
+    LineCheckFindings f;
+    f.cycles = 200;
+    f.anyActive = true;
+    for (AxisFindings& a : f.axes) {
+        a.waiting = false;
+        a.code = LineCode::Gray;
+        a.jumpDivisor = 32;
+    }
+    f.axes[1].elevation = true;
+    return f;
+}
+
+} // namespace
+
+TEST(LineCheckWordingTest, TheVerdictLineAndTheAxisPanelSayWhatWasFoundOrWhatIsMissing) {
+    struct Case {
+        const char* name;
+        LineCheckFindings findings;
+        std::string summary, azimuth, elevation;
+    };
+    LineCheckFindings none;
+    none.axes[1].elevation = true;
+    LineCheckFindings dark = Judged();
+    dark.anyActive = false;
+    LineCheckFindings waiting = Judged();
+    waiting.axes[0].notExercised = {13, 14};
+    waiting.axes[1].notExercised = {9};
+    waiting.axes[0].cannotTell = {0};
+    LineCheckFindings fast = Judged();
+    fast.axes[0].tooFast = true;
+    fast.axes[0].jumps = 40;
+    fast.axes[0].jumpDivisor = 64;
+    fast.axes[1].code = LineCode::None;
+    LineCheckFindings cross = Judged();
+    cross.axes[0].symptoms = {Symptom(Kind::CrossSwap, false, 8, 3)};
+    cross.axes[1].symptoms = {Symptom(Kind::CrossSwap, true, 8, 3)};
+    LineCheckFindings two = Judged();
+    two.axes[0].symptoms = {Symptom(Kind::Swap, false, 6, 7), Symptom(Kind::Floating, false, 1)};
+    two.axes[1].tooFast = true;
+    const Case cases[] = {
+        {"nothing yet", none, "Waiting for the first cycle.", "waiting for cycles",
+         "waiting for cycles"},
+        {"no line active", dark,
+         "No line active: multiplexer unplugged, encoders unpowered, or both axes at code 0.",
+         "no line active", "no line active"},
+        {"healthy", Judged(), "No fault found.", "no fault found", "no fault found"},
+        {"not yet exercised and too quick", waiting,
+         "No fault found. Not yet exercised: Az L13, L14; El L59 (turn each axis one way through "
+         "its whole range). Az L0: cannot tell at this speed, turn slower.",
+         "no fault found; not yet exercised: L13, L14", "no fault found; not yet exercised: L59"},
+        {"faster than the threshold, El not judged", fast,
+         "No fault found. Az turns more than 1/64 of a turn per cycle, steadily: its 40 jumps are "
+         "its speed; raise the jump threshold to judge them. El not judged: neither Gray nor Bin "
+         "ticked.",
+         "faster than the jump threshold", "not judged: neither Gray nor Bin ticked"},
+        {"a pair across the axes is said once", cross,
+         "Az line L8 (Az-MB, pin 10) and El line L53 (El-LB, pin 10) swapped: with them "
+         "exchanged both records run smooth.",
+         "L8 swapped with El L53", "L53 swapped with Az L8"},
+        {"faults before notes", two,
+         "Az lines L6 (Az-MB, pin 13) and L7 (Az-MB, pin 12) swapped: with them exchanged the "
+         "record runs smooth. Az line L1 (Az-LB, pin 13) floating or on a step edge: its level "
+         "went to and fro while no line above it changed.",
+         "L6 and L7 swapped; L1 floating or on a step edge", "faster than the jump threshold"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SummaryText(c.findings), c.summary) << c.name;
+        EXPECT_EQ(AxisVerdictText(c.findings, false), c.azimuth) << c.name;
+        EXPECT_EQ(AxisVerdictText(c.findings, true), c.elevation) << c.name;
+    }
+}
