@@ -3,6 +3,7 @@
 
 #include "LineCheckWindow.h"
 
+#include "BackgroundRereading.h"
 #include "LineCheck.h"
 #include "PositionTrace.h"
 #include "SyntheticCycles.h"
@@ -113,15 +114,36 @@ TEST_F(LineCheckWindowTest, ResetClearsCountersAndVerdicts) {
     EXPECT_EQ(Cell(window.axisTable(), 2, 0), "0");
 }
 
-TEST_F(LineCheckWindowTest, TheJumpThresholdIsSetInTheWindow) {
+TEST_F(LineCheckWindowTest, TheJumpThresholdIsSetInTheWindowAndReadOffTheUiThread) {
     rig.az.motion = Turning(0, 22.0, 360); // 5.9 steps a cycle
     Feed(100);
     window.show();
     EXPECT_EQ(window.jumpDivisor()->value(), 32);
     EXPECT_EQ(Cell(window.axisTable(), 3, 0), "0");
+    EXPECT_FALSE(window.rereadingNote()->isVisible());
     window.jumpDivisor()->setValue(64);
+    EXPECT_TRUE(window.rereadingNote()->isVisible());
+    EXPECT_EQ(window.rereadingNote()->text(), "re-reading…");
+    Feed(20); // arriving while the record is read again
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.rereading()->Running(); }, 10000));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window.rereadingNote()->isVisible());
     EXPECT_EQ(check.JumpDivisor(), 64);
-    EXPECT_NE(Cell(window.axisTable(), 3, 0), "0");
+    EXPECT_EQ(Cell(window.axisTable(), 2, 0), "120");
+    EXPECT_GT(Cell(window.axisTable(), 3, 0).toInt(), 100) << "nearly every step is a jump now";
+}
+
+TEST_F(LineCheckWindowTest, TheJumpThresholdCountsOnceConfirmedNotAtEveryDigit) {
+    Feed(20);
+    window.show();
+    QSpinBox* field = window.jumpDivisor();
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, "128");
+    EXPECT_EQ(check.JumpDivisor(), 32);
+    EXPECT_FALSE(window.rereadingNote()->isVisible());
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return check.JumpDivisor() == 128; }, 10000));
 }
 
 TEST_F(LineCheckWindowTest, SaveLogWritesTheRecordAsCsv) {

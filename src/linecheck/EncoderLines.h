@@ -10,6 +10,7 @@
 struct EncoderLine {
     bool elevation = false;
     int bit = 0;
+    bool operator==(const EncoderLine&) const = default;
 };
 
 int LinesOfAxis(bool elevation);

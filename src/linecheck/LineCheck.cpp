@@ -8,6 +8,7 @@ LineCheck::LineCheck() = default;
 LineCheck::~LineCheck() = default;
 
 void LineCheck::Add(const TShownValues& cycle) {
+    const WorkTimer::Piece piece(longestWork_);
     record_.Append(cycle);
     Update();
 }
@@ -40,6 +41,7 @@ void LineCheck::BreakEvidence() {
 }
 
 void LineCheck::Reset() {
+    const WorkTimer::Piece piece(longestWork_);
     resetSerial_ = record_.NextSerial();
     nextSerial_ = resetSerial_;
     lastCycle_.reset();
@@ -50,8 +52,51 @@ void LineCheck::Reset() {
 }
 
 void LineCheck::SetJumpDivisor(int divisor) {
-    divisor_ = std::max(1, divisor);
-    Rebuild();
+    Rereading r = PrepareRereading(divisor);
+    Reread(r);
+    AdoptRereading(r);
+}
+
+LineCheck::Rereading LineCheck::PrepareRereading(int divisor) const {
+    const WorkTimer::Piece piece(longestWork_);
+    Rereading r;
+    r.divisor = std::max(1, divisor);
+    r.resetSerial = resetSerial_;
+    if (segment_) {
+        r.segmentStart = segment_->start;
+        r.start = std::max(segment_->start, record_.FirstSerial());
+        r.cycles.reserve(static_cast<std::size_t>(nextSerial_ - r.start));
+        for (std::uint64_t n = r.start; n < nextSerial_; ++n) {
+            r.cycles.push_back(*record_.Find(n));
+        }
+    }
+    return r;
+}
+
+void LineCheck::Reread(Rereading& r) {
+    r.read = std::make_shared<LineCheck>();
+    r.read->divisor_ = r.divisor;
+    for (const CycleEntry& e : r.cycles) {
+        r.read->Add(e);
+    }
+}
+
+void LineCheck::AdoptRereading(Rereading& r) {
+    const WorkTimer::Piece piece(longestWork_);
+    divisor_ = r.divisor;
+    const bool unchanged = r.read && r.read->segment_ && r.resetSerial == resetSerial_ &&
+                           segment_ && r.segmentStart == segment_->start;
+    if (!unchanged) {
+        Rebuild();
+        return;
+    }
+    segment_ = std::move(r.read->segment_);
+    segment_->start = *r.segmentStart;
+    segment_->fed = r.start + r.cycles.size();
+    // The cycles that came while the copy was read.
+    for (std::uint64_t n = segment_->fed; n < nextSerial_; ++n) {
+        FeedSegment(*record_.Find(n));
+    }
 }
 
 void LineCheck::Take(const CycleEntry& e) {
@@ -229,6 +274,7 @@ void LineCheck::FindLines(LineCheckFindings& f) const {
 }
 
 LineCheckFindings LineCheck::Findings() const {
+    const WorkTimer::Piece piece(longestWork_);
     LineCheckFindings f;
     f.cycles = cycles_;
     f.anyActive = anyActive_;

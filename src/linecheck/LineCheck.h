@@ -8,6 +8,7 @@
 #include "LineRules.h"
 #include "TracePoints.h"
 #include "Trajectory.h"
+#include "WorkTimer.h"
 
 #include <array>
 #include <chrono>
@@ -36,9 +37,32 @@ public:
     // Starts the check afresh from the next cycle; the record itself stays.
     void Reset();
 
-    // A jump is a change of more than 1/divisor of a turn between consecutive cycles.
+    // A jump is a change of more than 1/divisor of a turn between consecutive cycles. A new
+    // threshold needs the whole record read again: SetJumpDivisor does it at once; the three
+    // steps below let the reading itself run on another thread.
     void SetJumpDivisor(int divisor);
     int JumpDivisor() const { return divisor_; }
+
+    // The cycles the current evidence was read from, copied, to be read again under a new
+    // threshold.
+    struct Rereading {
+        int divisor = DefaultJumpDivisor;
+        std::uint64_t resetSerial = 0;
+        std::optional<std::uint64_t> segmentStart; // of the evidence copied (none: no evidence)
+        std::uint64_t start = 0;                   // the serial of the first cycle copied
+        std::vector<CycleEntry> cycles;
+        std::shared_ptr<LineCheck> read; // the copy read afresh
+    };
+    Rereading PrepareRereading(int divisor) const;
+    // Reads the copy afresh; touches nothing but `r`, so it may run on any thread.
+    static void Reread(Rereading& r);
+    // Takes the reading over and feeds it the cycles that came since the copy. When the check
+    // was reset or its evidence broke off meanwhile, it reads what it has now instead.
+    void AdoptRereading(Rereading& r);
+
+    // The longest single piece of work the check has done on its caller's thread: taking in a
+    // cycle, a reset, producing the findings, preparing or adopting a re-reading.
+    std::chrono::nanoseconds LongestWork() const { return longestWork_.Longest(); }
 
     const CycleRecord& Record() const { return record_; }
     LineCheckFindings Findings() const;
@@ -90,4 +114,5 @@ private:
     bool anyActive_ = false;
     std::chrono::steady_clock::time_point lastTime_;
     std::unique_ptr<Segment> segment_;
+    mutable WorkTimer longestWork_;
 };

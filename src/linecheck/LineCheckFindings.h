@@ -45,6 +45,7 @@ struct LineFinding {
     // NotYetExercised: the nearest position at which it changes (0: at the wrap), when the
     // check knows one.
     std::optional<int> edge;
+    bool operator==(const LineFinding&) const = default;
 };
 
 // One thing wrong with an axis, with the lines, setting and counts that show it.
@@ -96,6 +97,7 @@ struct AxisFindings {
     std::vector<int> cannotTell;       // lines too quick for the motion to judge
 
     bool Fault() const { return !symptoms.empty(); }
+    bool operator==(const AxisFindings&) const = default;
 };
 
 struct LineCheckFindings {
@@ -103,4 +105,5 @@ struct LineCheckFindings {
     bool anyActive = false; // some line was active in some cycle since reset
     std::array<LineFinding, EncoderLineCount> lines;
     std::array<AxisFindings, 2> axes;
+    bool operator==(const LineCheckFindings&) const = default;
 };

@@ -1,5 +1,6 @@
 #include "LineCheckWindow.h"
 
+#include "BackgroundRereading.h"
 #include "LineCheck.h"
 #include "LineCheckWording.h"
 #include "LogFile.h"
@@ -53,6 +54,12 @@ LineCheckWindow::LineCheckWindow(LineCheck& check, QWidget* parent)
     // Numbers in ASCII digits with "." whatever the user's locale; the children inherit it.
     setLocale(QLocale::c());
     redraw_ = new QTimer(this);
+    rereading_ = new BackgroundRereading(check_, this);
+    connect(rereading_, &BackgroundRereading::Finished, this, [this] {
+        rereadingNote_->hide();
+        shownUpTo_ = ~std::uint64_t{0};
+        Refresh();
+    });
     redraw_->setInterval(RedrawMs);
     connect(redraw_, &QTimer::timeout, this, &LineCheckWindow::Refresh);
     resize(1100, 720);
@@ -67,9 +74,8 @@ void LineCheckWindow::EnsureBuilt() {
     connect(reset_, &QPushButton::clicked, this, &LineCheckWindow::ResetCheck);
     connect(save_, &QPushButton::clicked, this, &LineCheckWindow::SaveLog);
     connect(jumpDivisor_, &QSpinBox::valueChanged, this, [this](int divisor) {
-        check_.SetJumpDivisor(divisor);
-        shownUpTo_ = ~std::uint64_t{0};
-        Refresh();
+        rereadingNote_->show();
+        rereading_->Start(divisor);
     });
 }
 
@@ -101,6 +107,11 @@ QPushButton* LineCheckWindow::saveButton() {
 QSpinBox* LineCheckWindow::jumpDivisor() {
     EnsureBuilt();
     return jumpDivisor_;
+}
+
+QLabel* LineCheckWindow::rereadingNote() {
+    EnsureBuilt();
+    return rereadingNote_;
 }
 
 PositionTrace* LineCheckWindow::trace() {
@@ -162,6 +173,11 @@ void LineCheckWindow::BuildLayout() {
     jumpDivisor_->setRange(2, 4096);
     jumpDivisor_->setValue(check_.JumpDivisor());
     jumpDivisor_->setPrefix(QStringLiteral("1/"));
+    // A value typed digit by digit counts once it is confirmed, not at every digit.
+    jumpDivisor_->setKeyboardTracking(false);
+    rereadingNote_ = new QLabel(QStringLiteral("re-reading…"));
+    rereadingNote_->setObjectName(QStringLiteral("rereading"));
+    rereadingNote_->hide();
     reset_ = new QPushButton(QStringLiteral("Reset"));
     reset_->setObjectName(QStringLiteral("reset"));
     save_ = new QPushButton(QStringLiteral("Save log…"));
@@ -171,6 +187,7 @@ void LineCheckWindow::BuildLayout() {
     buttons->addWidget(new QLabel(QStringLiteral("A jump is more than")));
     buttons->addWidget(jumpDivisor_);
     buttons->addWidget(new QLabel(QStringLiteral("of a turn between two cycles")));
+    buttons->addWidget(rereadingNote_);
     buttons->addStretch();
     buttons->addWidget(reset_);
     buttons->addWidget(save_);

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class BackgroundRereading;
 class LineCheck;
 class QLabel;
 class QPushButton;
@@ -41,7 +42,11 @@ public:
     QTableWidget* axisTable();
     QPushButton* resetButton();
     QPushButton* saveButton();
+    // Confirmed on Return or when left; the check then reads its record again on a thread of
+    // its own, and the note beside it says "re-reading…" until it is done.
     QSpinBox* jumpDivisor();
+    QLabel* rereadingNote();
+    BackgroundRereading* rereading() const { return rereading_; }
     PositionTrace* trace(); // null until the window is first shown
     QMessageBox* saveFailure() const { return saveFailure_; }
     int refreshes() const { return refreshes_; }
@@ -62,6 +67,8 @@ private:
     PositionTrace* trace_ = nullptr;
     QVBoxLayout* right_ = nullptr;
     QSpinBox* jumpDivisor_ = nullptr;
+    QLabel* rereadingNote_ = nullptr;
+    BackgroundRereading* rereading_;
     QPushButton* reset_ = nullptr;
     QPushButton* save_ = nullptr;
     QTimer* redraw_;
