@@ -23,6 +23,7 @@
 // to log files besides, fed from the UI thread as the program feeds its recorder; its CPU is
 // set against the first configuration's, round by round.
 
+#include "BackgroundRereading.h"
 #include "Form1.h"
 #include "LineCheck.h"
 #include "LineCheckWindow.h"
@@ -35,6 +36,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -486,40 +488,83 @@ std::vector<ProgramConfiguration> Configurations() {
              new LineCheckBeside(form, false);
              new RecordingBeside(form);
          }},
+        {"main window without the line check", "alone_", [](TForm1&) {}},
     };
 }
 
-// An hour of cycles (13334 of 270 ms) of a rig turning and sweeping, in the line check's record,
-// and its window open on them: the resident memory then.
+constexpr int HourOfCycles = 13334; // of 270 ms
+
+// Cycle i of an hour of a rig turning and sweeping; `azJump` steps added to the azimuth.
+TShownValues HourCycle(int i, int azJump = 0) {
+    const auto gray = [](int p) { return static_cast<unsigned>(p ^ (p >> 1)); };
+    const int az = (i * 162 / 100 + azJump) % 360;
+    const int phase = i * 54 / 100 % 180;
+    const int el = phase <= 90 ? phase : 180 - phase;
+    TShownValues v;
+    v.AzLB = static_cast<std::uint16_t>(gray(az) & 0x1F);
+    v.AzMB = static_cast<std::uint16_t>(gray(az) & 0x3E0);
+    v.ElLB = static_cast<std::uint16_t>(gray(el) & 0x1F);
+    v.ElHB = static_cast<std::uint16_t>(gray(el) & 0x3E0);
+    v.AzGray = static_cast<std::int32_t>(gray(az));
+    v.ElGray = static_cast<std::int32_t>(gray(el));
+    v.AzBin = az;
+    v.ElBin = el;
+    v.AzDegStr = std::to_string(az) + ".0";
+    v.ElDegStr = std::to_string(el) + ".0";
+    v.Modes = TCodeModes{true, false, true, false};
+    v.Settings = TDecodeSettings{360, 360, 0, 0};
+    v.CycleTime = Clock::time_point(std::chrono::milliseconds(270LL * i));
+    v.Cycle = static_cast<std::uint64_t>(i + 1);
+    return v;
+}
+
+// An hour of cycles in the line check's record, and its window open on them: the resident
+// memory then.
 double MeasureFullRecordMb() {
     LineCheck check;
-    const auto gray = [](int p) { return static_cast<unsigned>(p ^ (p >> 1)); };
-    for (int i = 0; i < 13334; ++i) {
-        const int az = i * 162 / 100 % 360;
-        const int phase = i * 54 / 100 % 180;
-        const int el = phase <= 90 ? phase : 180 - phase;
-        TShownValues v;
-        v.AzLB = static_cast<std::uint16_t>(gray(az) & 0x1F);
-        v.AzMB = static_cast<std::uint16_t>(gray(az) & 0x3E0);
-        v.ElLB = static_cast<std::uint16_t>(gray(el) & 0x1F);
-        v.ElHB = static_cast<std::uint16_t>(gray(el) & 0x3E0);
-        v.AzGray = static_cast<std::int32_t>(gray(az));
-        v.ElGray = static_cast<std::int32_t>(gray(el));
-        v.AzBin = az;
-        v.ElBin = el;
-        v.AzDegStr = std::to_string(az) + ".0";
-        v.ElDegStr = std::to_string(el) + ".0";
-        v.Modes = TCodeModes{true, false, true, false};
-        v.Settings = TDecodeSettings{360, 360, 0, 0};
-        v.CycleTime = Clock::time_point(std::chrono::milliseconds(270LL * i));
-        v.Cycle = static_cast<std::uint64_t>(i + 1);
-        check.Add(v);
+    for (int i = 0; i < HourOfCycles; ++i) {
+        check.Add(HourCycle(i));
     }
     LineCheckWindow window(check);
     window.show();
     const Clock::time_point shown = Clock::now();
     RunLoopUntil([&] { return Clock::now() - shown > std::chrono::milliseconds(600); });
     return ResidentMb();
+}
+
+struct LineCheckWork {
+    double workMaxMs = 0; // the check's longest piece of work on the UI thread
+    double saveMs = 0;    // Save log of the whole record
+};
+
+// The scripted sequence on a full 60-minute record, with a rough cycle at minute 59: the window
+// opened, the jump threshold changed five times (each read again off the UI thread while cycles
+// keep coming), Save log, Reset.
+LineCheckWork MeasureLineCheckWork() {
+    LineCheck check;
+    const int minute59 = 59 * 60 * 1000 / 270;
+    int i = 0;
+    for (; i < HourOfCycles; ++i) {
+        check.Add(HourCycle(i, i == minute59 ? 180 : 0));
+    }
+    LineCheckWindow window(check);
+    window.show();
+    QTimer feed;
+    QObject::connect(&feed, &QTimer::timeout, [&] { check.Add(HourCycle(i++)); });
+    feed.start(270);
+    for (const int divisor : {64, 16, 48, 24, 32}) {
+        window.jumpDivisor()->setValue(divisor);
+        RunLoopUntil([&] { return !window.rereading()->Running(); });
+    }
+    feed.stop();
+    LineCheckWork work;
+    QTemporaryDir dir;
+    const Clock::time_point saveStart = Clock::now();
+    window.SaveLogTo(dir.filePath(QStringLiteral("line-check.csv")));
+    work.saveMs = std::chrono::duration<double, std::milli>(Clock::now() - saveStart).count();
+    window.ResetCheck();
+    work.workMaxMs = std::chrono::duration<double, std::milli>(check.LongestWork()).count();
+    return work;
 }
 
 struct Round {
@@ -689,6 +734,16 @@ int main(int, char** argv) {
     PrintRow("line check open - closed: CPU (% of a core)", Fixed(Median(cpuMore), 3), "<= 0.5");
     key("", "linecheck_period_vs_closed", Median(periodRatio), 5);
     key("", "linecheck_cpu_more_pct", Median(cpuMore), 3);
+    // The check at work with its window closed, and open, against no check at all.
+    std::vector<double> closedMore, openMore;
+    for (const Round& round : rounds) {
+        closedMore.push_back(round.programs[0].cpuProcess - round.programs[3].cpuProcess);
+        openMore.push_back(round.programs[1].cpuProcess - round.programs[3].cpuProcess);
+    }
+    PrintRow("line check closed - none: CPU (% of a core)", Fixed(Median(closedMore), 3), "<= 0.5");
+    PrintRow("line check open - none: CPU (% of a core)", Fixed(Median(openMore), 3), "<= 0.5");
+    key("", "linecheck_cpu_more_pct_closed", Median(closedMore), 3);
+    key("", "linecheck_cpu_more_pct_open", Median(openMore), 3);
 
     // Recording against the main window alone, round by round.
     std::vector<double> recordingCpuMore;
@@ -742,6 +797,12 @@ int main(int, char** argv) {
     const double fullRecordMb = MeasureFullRecordMb();
     PrintRow("line check, 60-minute record: resident memory (MB)", Fixed(fullRecordMb, 1), "<= 40");
     key("", "linecheck_full_record_rss_mb", fullRecordMb, 2);
+    const LineCheckWork work = MeasureLineCheckWork();
+    PrintRow("line check, 60-minute record: longest piece of its work on the UI thread (ms CPU)",
+             Fixed(work.workMaxMs, 2), "<= 5");
+    PrintRow("line check, 60-minute record: Save log (ms)", Fixed(work.saveMs, 1), "");
+    key("", "linecheck_work_max_ms", work.workMaxMs, 3);
+    key("", "linecheck_save_log_ms", work.saveMs, 2);
     std::printf("%s\n", bench.c_str());
     return 0;
 }

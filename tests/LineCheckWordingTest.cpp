@@ -22,12 +22,7 @@ LineFinding Line(bool elevation, int bit, LineVerdict verdict, int other = -1, b
 }
 
 AxisSymptom Symptom(Kind kind, bool elevation, int bit = -1, int other = -1) {
-    AxisSymptom s;
-    s.kind = kind;
-    s.elevation = elevation;
-    s.bit = bit;
-    s.other = other;
-    return s;
+    return AxisSymptom::Of(kind, elevation, bit, other);
 }
 
 } // namespace

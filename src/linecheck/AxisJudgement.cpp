@@ -28,12 +28,7 @@ LineVerdict VerdictFromEvidence(const LineEvidence& e, int bit) {
 }
 
 AxisSymptom Symptom(Kind kind, bool elevation, int bit = -1, int other = -1) {
-    AxisSymptom s;
-    s.kind = kind;
-    s.elevation = elevation;
-    s.bit = bit;
-    s.other = other;
-    return s;
+    return AxisSymptom::Of(kind, elevation, bit, other);
 }
 
 AxisSymptom StuckSymptom(bool elevation, int bit, const LineEvidence& e) {

@@ -67,7 +67,8 @@ LineCheck::Rereading LineCheck::PrepareRereading(int divisor) const {
         r.start = std::max(segment_->start, record_.FirstSerial());
         r.cycles.reserve(static_cast<std::size_t>(nextSerial_ - r.start));
         for (std::uint64_t n = r.start; n < nextSerial_; ++n) {
-            r.cycles.push_back(*record_.Find(n));
+            const CycleEntry& e = *record_.Find(n);
+            r.cycles.push_back({e.AzWord(), e.ElWord(), e.Modes, e.Settings, e.CycleTime, e.Cycle});
         }
     }
     return r;
@@ -76,8 +77,16 @@ LineCheck::Rereading LineCheck::PrepareRereading(int divisor) const {
 void LineCheck::Reread(Rereading& r) {
     r.read = std::make_shared<LineCheck>();
     r.read->divisor_ = r.divisor;
-    for (const CycleEntry& e : r.cycles) {
-        r.read->Add(e);
+    for (const CycleLevels& c : r.cycles) {
+        // The check reads a group's lines only through its axis word, the groups' sum.
+        TShownValues v;
+        v.AzLB = c.az;
+        v.ElLB = c.el;
+        v.Modes = c.modes;
+        v.Settings = c.settings;
+        v.CycleTime = c.time;
+        v.Cycle = c.cycle;
+        r.read->Add(v);
     }
 }
 

@@ -43,6 +43,15 @@ public:
     void SetJumpDivisor(int divisor);
     int JumpDivisor() const { return divisor_; }
 
+    // What the check reads of a cycle: the lines' levels as the two axis words, the setting it
+    // was decoded with, when it came and its number.
+    struct CycleLevels {
+        std::uint16_t az = 0, el = 0;
+        TCodeModes modes;
+        TDecodeSettings settings;
+        std::chrono::steady_clock::time_point time;
+        std::uint64_t cycle = 0;
+    };
     // The cycles the current evidence was read from, copied, to be read again under a new
     // threshold.
     struct Rereading {
@@ -50,7 +59,7 @@ public:
         std::uint64_t resetSerial = 0;
         std::optional<std::uint64_t> segmentStart; // of the evidence copied (none: no evidence)
         std::uint64_t start = 0;                   // the serial of the first cycle copied
-        std::vector<CycleEntry> cycles;
+        std::vector<CycleLevels> cycles;
         std::shared_ptr<LineCheck> read; // the copy read afresh
     };
     Rereading PrepareRereading(int divisor) const;

@@ -78,6 +78,8 @@ struct AxisSymptom {
     int pulses = 0;                        // OutOfRange
     std::int32_t lowest = 0, highest = 0;  // OutOfRange
     bool operator==(const AxisSymptom&) const = default;
+
+    static AxisSymptom Of(Kind kind, bool elevation, int bit = -1, int other = -1);
 };
 
 struct AxisFindings {

@@ -121,6 +121,27 @@ PositionTrace* LineCheckWindow::trace() {
 LineCheckWindow::~LineCheckWindow() = default;
 
 void LineCheckWindow::BuildLayout() {
+    BuildVerdict();
+    BuildLineTable();
+    BuildAxisTable();
+    QHBoxLayout* buttons = BuildControls();
+
+    // The trace comes with the first showing: a chart costs memory a closed window need not.
+    right_ = new QVBoxLayout;
+    right_->addWidget(axes_);
+    right_->addStretch(1);
+
+    auto* middle = new QHBoxLayout;
+    middle->addWidget(lines_, 5);
+    middle->addLayout(right_, 3);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(verdict_);
+    layout->addLayout(middle, 1);
+    layout->addLayout(buttons);
+}
+
+void LineCheckWindow::BuildVerdict() {
     verdict_ = new QLabel(QStringLiteral("Waiting for the first cycle."));
     verdict_->setObjectName(QStringLiteral("verdict"));
     verdict_->setWordWrap(true);
@@ -131,7 +152,9 @@ void LineCheckWindow::BuildLayout() {
     verdict_->setFont(big);
     verdict_->setMinimumHeight(verdict_->fontMetrics().lineSpacing() * 3);
     verdict_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
 
+void LineCheckWindow::BuildLineTable() {
     lines_ = new QTableWidget(EncoderLineCount, LineColumns);
     lines_->setObjectName(QStringLiteral("lines"));
     lines_->setHorizontalHeaderLabels(
@@ -154,7 +177,9 @@ void LineCheckWindow::BuildLayout() {
     lines_->setColumnWidth(Level, lines_->fontMetrics().horizontalAdvance("1 inactive") + 12);
     lines_->setColumnWidth(SinceChange,
                            lines_->fontMetrics().horizontalAdvance("Since change") + 12);
+}
 
+void LineCheckWindow::BuildAxisTable() {
     axes_ = new QTableWidget(AxisRows, 2);
     axes_->setObjectName(QStringLiteral("axes"));
     axes_->setHorizontalHeaderLabels({"Az", "El"});
@@ -167,7 +192,9 @@ void LineCheckWindow::BuildLayout() {
     axes_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     axes_->verticalHeader()->setDefaultSectionSize(axes_->fontMetrics().height() + 4);
     axes_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
 
+QHBoxLayout* LineCheckWindow::BuildControls() {
     jumpDivisor_ = new QSpinBox;
     jumpDivisor_->setObjectName(QStringLiteral("jumpDivisor"));
     jumpDivisor_->setRange(2, 4096);
@@ -191,20 +218,7 @@ void LineCheckWindow::BuildLayout() {
     buttons->addStretch();
     buttons->addWidget(reset_);
     buttons->addWidget(save_);
-
-    // The trace comes with the first showing: a chart costs memory a closed window need not.
-    right_ = new QVBoxLayout;
-    right_->addWidget(axes_);
-    right_->addStretch(1);
-
-    auto* middle = new QHBoxLayout;
-    middle->addWidget(lines_, 5);
-    middle->addLayout(right_, 3);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(verdict_);
-    layout->addLayout(middle, 1);
-    layout->addLayout(buttons);
+    return buttons;
 }
 
 void LineCheckWindow::showEvent(QShowEvent* event) {
@@ -236,6 +250,15 @@ void LineCheckWindow::Refresh() {
     shownUpTo_ = upTo;
     ++refreshes_;
     const LineCheckReport report = WordFindings(check_.Findings());
+    ShowVerdict(report);
+    ShowLines(report);
+    ShowAxes(report);
+    if (trace_) {
+        trace_->Draw(check_);
+    }
+}
+
+void LineCheckWindow::ShowVerdict(const LineCheckReport& report) {
     bool anyFault = false;
     for (const AxisReport& a : report.axes) {
         anyFault = anyFault || a.fault;
@@ -250,7 +273,9 @@ void LineCheckWindow::Refresh() {
                                                    : this->palette().color(QPalette::WindowText));
         verdict_->setPalette(palette);
     }
+}
 
+void LineCheckWindow::ShowLines(const LineCheckReport& report) {
     for (int i = 0; i < EncoderLineCount; ++i) {
         const LineReport& l = report.lines[static_cast<std::size_t>(i)];
         SetCell(lines_, i, Level,
@@ -263,6 +288,9 @@ void LineCheckWindow::Refresh() {
                                      : QString());
         SetCell(lines_, i, Verdict, Text(l.verdictText), IsFault(l.verdict));
     }
+}
+
+void LineCheckWindow::ShowAxes(const LineCheckReport& report) {
     for (int a = 0; a < 2; ++a) {
         const AxisReport& r = report.axes[static_cast<std::size_t>(a)];
         SetCell(axes_, Code, a, QString::fromLatin1(CodeName(r.code)));
@@ -281,9 +309,6 @@ void LineCheckWindow::Refresh() {
         axes_->resizeRowToContents(AxisVerdict);
         axes_->setFixedHeight(axes_->horizontalHeader()->height() +
                               axes_->verticalHeader()->length() + 2 * axes_->frameWidth());
-    }
-    if (trace_) {
-        trace_->Draw(check_);
     }
 }
 

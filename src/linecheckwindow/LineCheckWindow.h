@@ -6,6 +6,8 @@
 
 class BackgroundRereading;
 class LineCheck;
+struct LineCheckReport;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QSpinBox;
@@ -58,6 +60,13 @@ protected:
 private:
     void EnsureBuilt();
     void BuildLayout();
+    void BuildVerdict();
+    void BuildLineTable();
+    void BuildAxisTable();
+    QHBoxLayout* BuildControls();
+    void ShowVerdict(const LineCheckReport& report);
+    void ShowLines(const LineCheckReport& report);
+    void ShowAxes(const LineCheckReport& report);
 
     LineCheck& check_;
     bool built_ = false;
