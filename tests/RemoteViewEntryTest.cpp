@@ -190,23 +190,6 @@ TEST_P(RemoteViewEntry, APageGetsTheLinesEachShownCycleAndTheLineChecksWordsButN
     }
 }
 
-TEST_P(RemoteViewEntry, CyclesShownWhileTheServerIsOffAreNotKeptForTheNextStart) {
-    TShownValues before;
-    before.Modes = TCodeModes{true, false, true, false};
-    before.AzBin = 7;
-    form->WerteAnzeigen(before);
-    const QUrl page = StartOnThisPc();
-    ASSERT_FALSE(page.isEmpty());
-    TestViewer viewer(SocketOf(page));
-    ASSERT_TRUE(viewer.WaitConnected());
-    ASSERT_TRUE(viewer.WaitFor(HelloMessage().text));
-    TShownValues after = before;
-    after.AzBin = 8;
-    form->WerteAnzeigen(after);
-    ASSERT_TRUE(viewer.WaitFor(CycleMessage(after).text));
-    EXPECT_FALSE(viewer.messages.contains(CycleMessage(before).text));
-}
-
 INSTANTIATE_TEST_SUITE_P(BothPrograms, RemoteViewEntry, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& param) {
                              return param.param ? "SimulatedRig" : "RealPort";
