@@ -32,8 +32,8 @@ void AddRemoteView(TForm1& mainWindow, ExtraWindows& windows, RemoteHost& host, 
         }
     });
 
-    // The line check does its work when asked for a report; while the server is off, nobody
-    // asks. A page gets the words at once as the server starts, then once a second.
+    // The line check does its work only when asked for a report: here only while the server
+    // runs. A page gets the words at once as the server starts, then once a second.
     const auto publishCheck = [&host, &check] {
         if (host.Active()) {
             host.Publish(CheckMessageOf(check.Report()));
