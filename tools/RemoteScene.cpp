@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -92,7 +93,7 @@ bool Run(const std::string& command) {
 
 void ReadCommands() {
     auto* notifier = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, qApp);
-    auto* pending = new std::string;
+    auto pending = std::make_shared<std::string>(); // a command's beginning, until its newline
     QObject::connect(notifier, &QSocketNotifier::activated, qApp, [notifier, pending] {
         char buffer[256];
         const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
