@@ -45,6 +45,7 @@ struct Seen {
     QRect panelFrame;
     bool lineCheckOpened = false; // by F2, before the main window was closed
     quint16 remotePort = 0;       // where the remote view's server listened when it closed
+    int remoteViewThreads = 0;    // the server's threads while it ran
 };
 
 Seen seen;
@@ -56,6 +57,30 @@ QWidget* TopLevel(const QString& objectName) {
         }
     }
     return nullptr;
+}
+
+// Whether something accepts a connection on the loopback at the port; for use once the
+// program's application object has gone.
+bool Accepts(quint16 port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool accepted = ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0;
+    ::close(fd);
+    return accepted;
+}
+
+// How many threads of this process carry the remote view server's thread's name.
+int RemoteViewThreads() {
+    int found = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::string name;
+        std::getline(std::ifstream(task.path() / "comm"), name);
+        found += name == "remote view";
+    }
+    return found;
 }
 
 void Note(QWidget& main) {
@@ -109,6 +134,7 @@ void AtApplicationStart() {
                 if (RunEventLoopUntil([&] { return !remote->linkLabel()->text().isEmpty(); },
                                       5000)) {
                     seen.remotePort = port;
+                    seen.remoteViewThreads = RemoteViewThreads();
                 }
             }
             // With the line check, the remote view and its server, and the panel if any, still
@@ -123,19 +149,6 @@ void AtApplicationStart() {
 Q_COREAPP_STARTUP_FUNCTION(AtApplicationStart)
 
 const QString MainCaption = QString::fromLatin1(TForm1::Caption);
-
-// Whether something accepts a connection on the loopback at the port; for use once the
-// program's application object has gone.
-bool Accepts(quint16 port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(port);
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool accepted = ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0;
-    ::close(fd);
-    return accepted;
-}
 
 TEST(ProgramEntry, RealPortProgramShowsOnlyItsMainWindowAndEndsWhenItClosesWithTheOthersOpen) {
     seen = {};
@@ -153,6 +166,8 @@ TEST(ProgramEntry, RealPortProgramShowsOnlyItsMainWindowAndEndsWhenItClosesWithT
     EXPECT_TRUE(seen.lineCheckOpened);
     ASSERT_NE(seen.remotePort, 0);
     EXPECT_FALSE(Accepts(seen.remotePort)); // the server has stopped
+    EXPECT_EQ(seen.remoteViewThreads, 1);
+    EXPECT_EQ(RemoteViewThreads(), 0); // and its thread has ended
     const auto writes = port.Writes();
     ASSERT_GE(writes.size(), 2u);
     EXPECT_EQ(writes[writes.size() - 2], (RecordingPort::Write{0x378, 0x0000}));
@@ -176,6 +191,8 @@ TEST(ProgramEntry, SimulatedRigProgramShowsThePanelBesideAndEndsWhenTheMainWindo
     EXPECT_TRUE(seen.lineCheckOpened);
     ASSERT_NE(seen.remotePort, 0);
     EXPECT_FALSE(Accepts(seen.remotePort)); // the server has stopped
+    EXPECT_EQ(seen.remoteViewThreads, 1);
+    EXPECT_EQ(RemoteViewThreads(), 0); // and its thread has ended
     EXPECT_GT(seen.panelFrame.left(), seen.mainFrame.right());
     EXPECT_EQ(seen.panelFrame.top(), seen.mainFrame.top());
 }
