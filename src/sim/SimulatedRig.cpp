@@ -91,6 +91,15 @@ void SimulatedRig::SetMotion(RigAxis axis, const AxisMotion& motion) {
     });
 }
 
+void SimulatedRig::ChangeMotion(RigAxis axis, const std::function<void(AxisMotion&)>& change) {
+    Update([&](State& s, AxisTrack::TimePoint now) {
+        AxisTrack& track = s.axes[IndexOf(axis)];
+        AxisMotion motion = track.Settings().motion;
+        change(motion);
+        track = track.WithMotion(motion, now);
+    });
+}
+
 RigAxisSettings SimulatedRig::Settings(RigAxis axis) const {
     const std::lock_guard lock(mutex_);
     return state_.axes[IndexOf(axis)].Settings();

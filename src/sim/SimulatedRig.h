@@ -10,6 +10,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 
 // A rotator's two absolute encoders (azimuth 15 lines, elevation 10) behind the line
@@ -58,6 +59,9 @@ public:
     void SetPosition(RigAxis axis, int position);
     // The new motion continues from where the axis stands.
     void SetMotion(RigAxis axis, const AxisMotion& motion);
+    // Changes the axis's motion as it is at the call, in one step: what change leaves alone
+    // stays as it was set last, from whichever thread. change must only edit the motion given.
+    void ChangeMotion(RigAxis axis, const std::function<void(AxisMotion&)>& change);
     RigAxisSettings Settings(RigAxis axis) const;
     int Position(RigAxis axis) const; // where the encoder stands now (follows the motion)
 
