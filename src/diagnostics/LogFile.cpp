@@ -55,13 +55,20 @@ std::string CsvOf(const CycleRecord& record) {
 }
 
 bool SaveCsv(const CycleRecord& record, const QString& path, QString& error) {
+    return SaveCsv(record, path, error, [](QIODevice& file, const char* data, qint64 size) {
+        return file.write(data, size);
+    });
+}
+
+bool SaveCsv(const CycleRecord& record, const QString& path, QString& error,
+             const LogWriter& write) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         error = file.errorString();
         return false;
     }
     const std::string csv = CsvOf(record);
-    if (file.write(csv.data(), static_cast<qint64>(csv.size())) !=
+    if (write(file, csv.data(), static_cast<qint64>(csv.size())) !=
         static_cast<qint64>(csv.size())) {
         error = file.errorString();
         file.cancelWriting();
