@@ -19,14 +19,18 @@
 // Configurations() and reports its figures under its own key prefix. The line check records
 // every shown cycle in all; in the second its window is open and draws its trace; in the third
 // the remote view runs as the program wires it, with 8 WebSocket viewers connected over the
-// loopback (their own thread in this process, whose CPU is not counted as the program's). A
-// last measurement fills the line check's record with 60 minutes of cycles and opens its window
-// on it, for the memory that takes.
+// loopback (their own thread in this process, whose CPU is not counted as the program's); the
+// fourth, "recording", records every shown cycle to log files besides, fed from the UI thread as
+// the program feeds its recorder. The CPU of the last two is set against the first
+// configuration's, round by round. A last measurement fills the line check's record with 60
+// minutes of cycles and opens its window on it, for the memory that takes.
 
 #include "ExtraWindows.h"
 #include "Form1.h"
 #include "LineCheck.h"
 #include "LineCheckWindow.h"
+#include "LogReader.h"
+#include "Recorder.h"
 #include "RemoteHost.h"
 #include "RemotePage.h"
 #include "RemoteViewEntry.h"
@@ -34,7 +38,10 @@
 #include "SimulatedRig.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <QWebSocket>
@@ -312,6 +319,57 @@ private:
     static inline long messages_ = 0;
 };
 
+// The CPU time a thread of this process has taken, found by its name (Qt names a QThread's
+// system thread after the object), in seconds; 0 when there is no such thread.
+double ThreadCpuSeconds(const std::string& name) {
+    QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + "/comm"));
+        if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed().toStdString() != name) {
+            continue;
+        }
+        QFile schedstat(tasks.filePath(task + "/schedstat"));
+        if (schedstat.open(QIODevice::ReadOnly)) {
+            return schedstat.readAll().split(' ').value(0).toDouble() * 1e-9;
+        }
+    }
+    return 0;
+}
+
+// What the recordings of the "recording" configuration did, over all rounds.
+struct RecordingTally {
+    long shown = 0;    // cycles the main window showed while recording
+    long readBack = 0; // rows read back from what was recorded
+    double threadCpuSeconds = 0, wallSeconds = 0;
+};
+RecordingTally recordingTally;
+
+// A recording to log files as the program will run one: the main window hands each cycle it
+// shows to the recorder, which passes it to its own thread by queued signal. Owned by the main
+// window; when it goes, what was recorded is read back and the recording thread's CPU noted.
+class RecordingBeside : public QObject {
+public:
+    explicit RecordingBeside(TForm1& form)
+        : QObject(&form), recorder_(std::make_unique<Recorder>(
+                              Recorder::StandardSetup("talvenix-bench 1.1.0", "simulated rig"))) {
+        connect(&form, &TForm1::ValuesShown, recorder_.get(), &Recorder::Record);
+        connect(&form, &TForm1::ValuesShown, this, [] { ++recordingTally.shown; });
+        recorder_->Start(folder_.path());
+    }
+    ~RecordingBeside() override {
+        recordingTally.threadCpuSeconds += ThreadCpuSeconds("recording");
+        recordingTally.wallSeconds += Seconds(Clock::now() - since_);
+        recorder_.reset(); // writes what waits
+        recordingTally.readBack +=
+            static_cast<long>(ReadLogRows({folder_.path().toStdString()}).rows.size());
+    }
+
+private:
+    QTemporaryDir folder_;
+    std::unique_ptr<Recorder> recorder_;
+    Clock::time_point since_ = Clock::now();
+};
+
 // The cycles a worker handed over: how many, how many of them waited for fresh status reads,
 // and how many it gave up as stale between the first and the last (the gaps in their numbers).
 // Counted on the worker's thread at each hand-over; read once the worker has ended.
@@ -544,6 +602,11 @@ std::vector<ProgramConfiguration> Configurations() {
         {"line check open", "linecheck_", [](TForm1& form) { new LineCheckBeside(form, true); }},
         {"8 remote viewers", "remote_",
          [](TForm1& form) { new RemoteViewBeside(form, RemoteViewerCount); }},
+        {"recording", "recording_",
+         [](TForm1& form) {
+             new LineCheckBeside(form, false);
+             new RecordingBeside(form);
+         }},
     };
 }
 
@@ -761,6 +824,24 @@ int main(int, char** argv) {
              Fixed(Median(remoteCpuMore), 3), "<= 1");
     key("", "remote_viewers", RemoteViewBeside::LastConnected(), 0);
     key("", "remote_cpu_more_pct", Median(remoteCpuMore), 3);
+
+    // Recording against the main window alone, round by round.
+    std::vector<double> recordingCpuMore;
+    for (const Round& round : rounds) {
+        recordingCpuMore.push_back(round.programs[3].cpuProcess - round.programs[0].cpuProcess);
+    }
+    PrintRow("recording - main window: CPU (% of a core)", Fixed(Median(recordingCpuMore), 3),
+             "<= 0.3");
+    const double recordingThreadPct =
+        100.0 * recordingTally.threadCpuSeconds / std::max(recordingTally.wallSeconds, 1e-9);
+    PrintRow("recording: its own thread's CPU (% of a core)", Fixed(recordingThreadPct, 3), "");
+    PrintRow("recording: rows read back / cycles shown",
+             std::to_string(recordingTally.readBack) + " / " + std::to_string(recordingTally.shown),
+             "equal");
+    key("", "recording_cpu_more_pct", Median(recordingCpuMore), 3);
+    key("", "recording_thread_cpu_pct", recordingThreadPct, 3);
+    key("", "recording_rows_read_back", static_cast<double>(recordingTally.readBack), 0);
+    key("", "recording_cycles_shown", static_cast<double>(recordingTally.shown), 0);
 
     long late = 0, stale = 0, handedOver = 0;
     for (const Round& round : rounds) {

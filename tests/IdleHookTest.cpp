@@ -160,8 +160,14 @@ TEST(IdleHookTest, WhileRestingEachServedMessageIsFollowedByAPass) {
             }).join();
         }
         done = true;
+        if (log.size() == 7) {
+            // The pattern is complete: 60 ms more, in which a loop that passes without being
+            // woken would show in the count below. The 5 s limit only ends a hung run, so a
+            // loaded machine that is slow to reach the seventh entry does not fail the test.
+            QTimer::singleShot(60, &loop, &QEventLoop::quit);
+        }
     });
-    RunLoop(loop, 60);
+    RunLoop(loop, 5000);
     IdleHook::ClearIfOwnedBy(&owner);
     ASSERT_GE(log.size(), 7u);
     const std::vector<std::string> firstSeven(log.begin(), log.begin() + 7);

@@ -166,7 +166,8 @@ TEST(LineCheckTest, TheRecordKeepsTheLastSixtyMinutes) {
     // 13334 cycles of 270 ms span 3600.09 s - 270 ms: the newest 60 minutes.
     EXPECT_EQ(check.Record().Size(), 13334u);
     EXPECT_EQ(check.Record().FirstSerial(), 666u);
-    EXPECT_LE(check.Record().Back().time - check.Record()[0].time, std::chrono::minutes(60));
+    EXPECT_LE(check.Record().Back().CycleTime - check.Record()[0].CycleTime,
+              std::chrono::minutes(60));
 }
 
 TEST(LineCheckTest, CyclesLostFromTheRecordUnseenAreNoJump) {
@@ -250,6 +251,45 @@ TEST(LineCheckTest, SavingWritesTheFileWholeOrReportsWhyNot) {
     EXPECT_FALSE(SaveCsv(check.Record(), dir.filePath("missing/log.csv"), error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(check.Record().Size(), 5u);
+}
+
+// A writer that fails, rather than a folder without write permission: root may write anywhere,
+// and CI runs as root.
+TEST(LineCheckTest, AFailedSaveLeavesAnEarlierFileAsItWas) {
+    struct Case {
+        const char* name;
+        LogWriter write;
+    };
+    const Case cases[] = {
+        {"refuses the first byte", [](QIODevice&, const char*, qint64) { return qint64{-1}; }},
+        {"stops half-way",
+         [](QIODevice& file, const char* data, qint64 size) { return file.write(data, size / 2); }},
+    };
+    Rig rig;
+    LineCheck check;
+    for (int i = 0; i < 5; ++i) {
+        check.Add(rig.Next());
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.filePath("log.csv");
+        {
+            QFile earlier(path);
+            ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+            earlier.write("an earlier log\n");
+        }
+        QString error;
+        EXPECT_FALSE(SaveCsv(check.Record(), path, error, c.write));
+        EXPECT_FALSE(error.isEmpty());
+        QFile kept(path);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), "an earlier log\n");
+        // Nothing half-written is left beside it either.
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"log.csv"});
+        EXPECT_EQ(check.Record().Size(), 5u);
+    }
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -138,7 +139,7 @@ TEST_F(LineCheckWindowTest, SaveLogWritesTheRecordAsCsv) {
     EXPECT_EQ(window.saveFailure(), nullptr);
 }
 
-TEST_F(LineCheckWindowTest, AFailedSaveSaysSoKeepsTheRecordAndLeavesAGoodFileAlone) {
+TEST_F(LineCheckWindowTest, AFailedSaveSaysSoAndKeepsTheRecord) {
     Feed(20);
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -148,9 +149,18 @@ TEST_F(LineCheckWindowTest, AFailedSaveSaysSoKeepsTheRecordAndLeavesAGoodFileAlo
     EXPECT_TRUE(window.saveFailure()->isVisible());
     EXPECT_TRUE(window.saveFailure()->text().contains("Nothing recorded is lost"));
     EXPECT_EQ(check.Record().Size(), 20u);
-    window.saveFailure()->close();
+}
 
-    // A file that cannot be replaced keeps what it held.
+// Through a folder the user may not write to. Root may write to any folder, so this half runs
+// only for other users; the log writer's own test makes the write fail for root as well.
+TEST_F(LineCheckWindowTest, AFailedSaveLeavesAGoodFileAlone) {
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "root may write to any folder; LineCheckTest's failing writers cover "
+                        "an earlier file kept on a failed save";
+    }
+    Feed(20);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath("kept.csv");
     {
         QFile good(path);
@@ -161,12 +171,11 @@ TEST_F(LineCheckWindowTest, AFailedSaveSaysSoKeepsTheRecordAndLeavesAGoodFileAlo
     const bool saved = window.SaveLogTo(path);
     QFile::setPermissions(dir.path(),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    if (!saved) { // as root the folder stays writable, and the save succeeds
-        QFile kept(path);
-        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-        EXPECT_EQ(kept.readAll(), "an earlier log\n");
-        EXPECT_NE(window.saveFailure(), nullptr);
-    }
+    EXPECT_FALSE(saved);
+    QFile kept(path);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "an earlier log\n");
+    EXPECT_NE(window.saveFailure(), nullptr);
     EXPECT_EQ(check.Record().Size(), 20u);
 }
 

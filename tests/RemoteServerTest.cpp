@@ -374,9 +374,11 @@ TEST_F(RemoteServerTest, AViewerThatPingsAndNeverReadsIsDroppedForWhatPilesUp) {
     QElapsedTimer clock;
     clock.start();
     bool dropped = false;
-    // Up to 40 MB of pings, a text message every 50 of them; the server reads them all the
-    // while, and its kernel buffers hold a few MB of the answers at most.
-    for (int i = 0; i < 320000 && !dropped; ++i) {
+    // Pings, a text message every 50 of them, for as long as it takes the server's heartbeat
+    // (a third of the silence limit) to look at the pile: a fast machine sends 40 MB before the
+    // first heartbeat. The server reads them all the while, and the kernel buffers hold a few MB
+    // of the answers at most. Bounded in count and in time (well beyond three heartbeats).
+    for (int i = 0; i < 4'000'000 && !dropped && clock.elapsed() < 15000; ++i) {
         dropped = !flooder.SendFrame(0x9, payload) ||
                   (i % 50 == 0 && !flooder.SendFrame(0x1, R"({"action":"none"})"));
         if (i % 1000 == 0) {

@@ -15,20 +15,8 @@ TCodeModes TModeFlags::Unpack(std::uint8_t bits) {
 TShownValues ShownValuesOf(const TEncValues& v, const TCodeModes& modes,
                            const TDecodeSettings& settings) {
     TShownValues s;
-    s.AzLB = v.AzLB;
-    s.AzMB = v.AzMB;
-    s.AzHB = v.AzHB;
-    s.ElLB = v.ElLB;
-    s.ElHB = v.ElHB;
-    s.AzGray = v.AzGray;
-    s.ElGray = v.ElGray;
-    s.AzBin = v.AzBin;
-    s.ElBin = v.ElBin;
-    s.AzDegStr = v.AzDegStr;
-    s.ElDegStr = v.ElDegStr;
+    static_cast<TCycleValues&>(s) = v;
     s.Modes = modes;
     s.Settings = settings;
-    s.Cycle = v.Cycle;
-    s.FreshWaitMs = v.FreshWaitMs;
     return s;
 }

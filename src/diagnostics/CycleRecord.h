@@ -2,29 +2,22 @@
 
 #include "EncValues.h"
 
-#include <array>
 #include <chrono>
 #include <cstdint>
 #include <deque>
 
-// One cycle as the window showed it, kept compact.
-struct CycleEntry {
+// One cycle as the window showed it: the shown values, whole, numbered in the record.
+struct CycleEntry : TShownValues {
+    CycleEntry() = default;
+    explicit CycleEntry(const TShownValues& shown) : TShownValues(shown) {}
+
     std::uint64_t serial = 0; // counts the cycles recorded since the program started
-    std::uint64_t cycle = 0;  // the scan's number of the cycle: a gap is a stale cycle
-    std::chrono::steady_clock::time_point time;
-    std::uint16_t AzLB = 0, AzMB = 0, AzHB = 0, ElLB = 0, ElHB = 0;
-    std::int32_t AzGray = 0, ElGray = 0, AzBin = 0, ElBin = 0;
-    std::array<char, 6> AzDegStr{}, ElDegStr{}; // at most 5 characters and a NUL
-    TCodeModes Modes;
-    TDecodeSettings Settings;
 
     // The group values are power-of-two weighted, so their sum carries every line's level.
     std::uint16_t AzWord() const { return static_cast<std::uint16_t>(AzLB + AzMB + AzHB); }
     std::uint16_t ElWord() const { return static_cast<std::uint16_t>(ElLB + ElHB); }
     std::uint16_t Word(bool elevation) const { return elevation ? ElWord() : AzWord(); }
 };
-
-CycleEntry EntryOf(const TShownValues& shown);
 
 // The cycles of the last 60 minutes, oldest first. Appending is all it does per cycle.
 class CycleRecord {

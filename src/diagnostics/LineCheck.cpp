@@ -107,12 +107,12 @@ void LineCheck::Update() {
     }
     while (nextSerial_ < record_.NextSerial()) {
         const CycleEntry& e = *record_.Find(nextSerial_);
-        if (lastCycle_ && e.cycle != *lastCycle_ + 1) {
+        if (lastCycle_ && e.Cycle != *lastCycle_ + 1) {
             // The scan gave up cycles in between as stale (the port failed, or no fresh status
             // read came): they are a gap like cycles that left the record unseen.
             BreakEvidence();
         }
-        lastCycle_ = e.cycle;
+        lastCycle_ = e.Cycle;
         Take(e);
         ++nextSerial_;
     }
@@ -151,17 +151,17 @@ void LineCheck::Take(const CycleEntry& e) {
         if (c.known && c.active != active) {
             ++c.changes;
             c.changed = true;
-            c.lastChange = e.time;
+            c.lastChange = e.CycleTime;
         }
         if (!c.known) {
-            c.lastChange = e.time;
+            c.lastChange = e.CycleTime;
         }
         c.known = true;
         c.active = active;
     }
     ++cycles_;
     anyActive_ = anyActive_ || e.AzWord() != 0 || e.ElWord() != 0;
-    lastTime_ = e.time;
+    lastTime_ = e.CycleTime;
 
     const std::array<AxisSetup, 2> setup{AxisSetupOf(false, e.Modes, e.Settings),
                                          AxisSetupOf(true, e.Modes, e.Settings)};
@@ -778,9 +778,9 @@ std::vector<TracePoint> LineCheck::Trace(bool elevation, std::chrono::seconds sp
     if (record_.Empty()) {
         return points;
     }
-    const Clock::time_point newest = record_.Back().time;
+    const Clock::time_point newest = record_.Back().CycleTime;
     std::size_t first = record_.Size();
-    while (first > 0 && newest - record_[first - 1].time <= span) {
+    while (first > 0 && newest - record_[first - 1].CycleTime <= span) {
         --first;
     }
     bool havePrevious = false;
@@ -794,7 +794,7 @@ std::vector<TracePoint> LineCheck::Trace(bool elevation, std::chrono::seconds sp
             continue;
         }
         TracePoint p;
-        p.seconds = std::chrono::duration<double>(e.time - newest).count();
+        p.seconds = std::chrono::duration<double>(e.CycleTime - newest).count();
         p.position = (elevation ? e.ElBin : e.AzBin) - setup.excess;
         const int modulus = ModulusOf(setup);
         p.jump = havePrevious && previousSetup == setup &&

@@ -13,10 +13,9 @@ void Append(std::string& s, long long value) {
     s.append(buf, end);
 }
 
-std::string Trimmed(const std::array<char, 6>& text) {
-    std::string s(text.data());
-    const auto first = s.find_first_not_of(' ');
-    return first == std::string::npos ? std::string() : s.substr(first);
+std::string Trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(' ');
+    return first == std::string_view::npos ? std::string() : std::string(text.substr(first));
 }
 
 } // namespace
@@ -27,11 +26,11 @@ std::string CsvOf(const CycleRecord& record) {
     if (record.Empty()) {
         return csv;
     }
-    const auto start = record[0].time;
+    const auto start = record[0].CycleTime;
     for (std::size_t i = 0; i < record.Size(); ++i) {
         const CycleEntry& e = record[i];
         const long long ms =
-            std::chrono::duration_cast<std::chrono::milliseconds>(e.time - start).count();
+            std::chrono::duration_cast<std::chrono::milliseconds>(e.CycleTime - start).count();
         Append(csv, ms / 1000);
         csv += '.';
         const long long fraction = ms % 1000;
@@ -50,19 +49,26 @@ std::string CsvOf(const CycleRecord& record) {
             csv += ',';
             Append(csv, v);
         }
-        csv += ',' + Trimmed(e.AzDegStr) + ',' + Trimmed(e.ElDegStr) + '\n';
+        csv += ',' + Trimmed(e.AzDegStr.View()) + ',' + Trimmed(e.ElDegStr.View()) + '\n';
     }
     return csv;
 }
 
 bool SaveCsv(const CycleRecord& record, const QString& path, QString& error) {
+    return SaveCsv(record, path, error, [](QIODevice& file, const char* data, qint64 size) {
+        return file.write(data, size);
+    });
+}
+
+bool SaveCsv(const CycleRecord& record, const QString& path, QString& error,
+             const LogWriter& write) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         error = file.errorString();
         return false;
     }
     const std::string csv = CsvOf(record);
-    if (file.write(csv.data(), static_cast<qint64>(csv.size())) !=
+    if (write(file, csv.data(), static_cast<qint64>(csv.size())) !=
         static_cast<qint64>(csv.size())) {
         error = file.errorString();
         file.cancelWriting();
