@@ -17,18 +17,25 @@
 // A measured configuration of the program is a ProgramConfiguration: what to open besides the
 // main window before the measurement starts. Each round measures every configuration in
 // Configurations() and reports its figures under its own key prefix. The line check records
-// every shown cycle in both; in the second its window is open and draws its trace. A last
-// measurement fills the line check's record with 60 minutes of cycles and opens its window on
-// it, for the memory that takes. A third configuration, "recording", records every shown cycle
-// to log files besides, fed from the UI thread as the program feeds its recorder; its CPU is
-// set against the first configuration's, round by round.
+// every shown cycle in all; in the second its window is open and draws its trace; in the third
+// the remote view runs as the program wires it, with 8 WebSocket viewers connected over the
+// loopback (their own thread in this process, whose CPU is not counted as the program's); the
+// fourth, "recording", records every shown cycle to log files besides, fed from the UI thread as
+// the program feeds its recorder. The CPU of these two is set against the first
+// configuration's, round by round; the fifth, the main window without the line check, gives the
+// check's own cost, closed and open. A last measurement fills the line check's record with 60
+// minutes of cycles and opens its window on it, for the memory that takes.
 
 #include "BackgroundRereading.h"
+#include "ExtraWindows.h"
 #include "Form1.h"
 #include "LineCheck.h"
 #include "LineCheckWindow.h"
 #include "LogReader.h"
 #include "Recorder.h"
+#include "RemoteHost.h"
+#include "RemotePage.h"
+#include "RemoteViewEntry.h"
 #include "SerThread.h"
 #include "SimulatedRig.h"
 
@@ -38,17 +45,21 @@
 #include <QFile>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
+#include <QWebSocket>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
 #include <functional>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <pthread.h>
 #include <random>
 #include <spawn.h>
@@ -71,6 +82,7 @@ constexpr double NominalPeriodMs = 270.0;
 constexpr int StallRunSeconds = 30;
 constexpr int StallEveryMs = 3000;
 constexpr int StallMs = 250;
+constexpr int RemoteViewerCount = 8;
 
 double Seconds(Clock::duration d) {
     return std::chrono::duration<double>(d).count();
@@ -202,6 +214,112 @@ public:
 private:
     LineCheck check_;
     LineCheckWindow window_;
+};
+
+// WebSocket viewers of the remote view, in a thread of their own with its own event loop, each
+// taking every message as a browser's page does. They count what they get, and their thread's
+// CPU is read so that it can be taken off the process's: it is the phones' work, not the
+// program's.
+class RemoteViewers : public QThread {
+public:
+    RemoteViewers(QUrl url, int count) : url_(std::move(url)), count_(count) {}
+    ~RemoteViewers() override {
+        quit();
+        wait();
+    }
+    int Connected() const { return connected_.load(); }
+    long Messages() const { return messages_.load(); }
+    // The CPU this thread has used; 0 before it runs.
+    double CpuSeconds() const {
+        const int clock = clock_.load();
+        return clock == 0 ? 0 : ::CpuSeconds(static_cast<clockid_t>(clock));
+    }
+
+protected:
+    void run() override {
+        clockid_t clock{};
+        pthread_getcpuclockid(pthread_self(), &clock);
+        clock_.store(static_cast<int>(clock));
+        std::vector<std::unique_ptr<QWebSocket>> sockets;
+        for (int i = 0; i < count_; ++i) {
+            auto socket = std::make_unique<QWebSocket>();
+            QObject::connect(socket.get(), &QWebSocket::connected, [this] { ++connected_; });
+            QObject::connect(socket.get(), &QWebSocket::textMessageReceived,
+                             [this](const QString&) { ++messages_; });
+            socket->open(url_);
+            sockets.push_back(std::move(socket));
+        }
+        exec();
+    }
+
+private:
+    QUrl url_;
+    int count_;
+    std::atomic<int> clock_{0};
+    std::atomic<int> connected_{0};
+    std::atomic<long> messages_{0};
+};
+
+RemoteViewers* runningViewers = nullptr;
+
+// The CPU the remote viewers have used, if they run; taken off the process's.
+double ViewersCpuSeconds() {
+    return runningViewers ? runningViewers->CpuSeconds() : 0;
+}
+
+// The remote view as the program has it (its line check, the window's entry, the cycles and the
+// line check's words sent while the server runs), started on 127.0.0.1 with `viewers` connected.
+// Owned by the main window, so it goes when the window does.
+class RemoteViewBeside : public QObject {
+public:
+    RemoteViewBeside(TForm1& form, int viewers)
+        : QObject(&form), host_(RemotePage()), windows_(form) {
+        connect(&form, &TForm1::ValuesShown, this,
+                [this](const TShownValues& v) { check_.Add(v); });
+        AddRemoteView(form, windows_, host_, check_);
+        std::optional<ListeningAt> at;
+        bool failed = false;
+        const auto listening =
+            connect(&host_, &RemoteHost::Listening, this, [&at](const ListeningAt& a) { at = a; });
+        const auto startFailed =
+            connect(&host_, &RemoteHost::StartFailed, this, [&failed] { failed = true; });
+        host_.Start({QHostAddress(QHostAddress::LocalHost), 0});
+        RunLoopUntil([&] { return at.has_value() || failed; });
+        disconnect(listening);
+        disconnect(startFailed);
+        if (failed) {
+            std::fprintf(stderr, "the remote view did not start on 127.0.0.1\n");
+            std::exit(1);
+        }
+        const QUrl url(QStringLiteral("ws://127.0.0.1:%1/%2/socket")
+                           .arg(at->port)
+                           .arg(QString::fromLatin1(at->token)));
+        viewers_ = std::make_unique<RemoteViewers>(url, viewers);
+        viewers_->start();
+        RunLoopUntil([&] { return host_.Viewers() == viewers; });
+        runningViewers = viewers_.get();
+    }
+    ~RemoteViewBeside() override {
+        runningViewers = nullptr;
+        if (viewers_) {
+            connected_ = viewers_->Connected();
+            messages_ = viewers_->Messages();
+        }
+        viewers_.reset();
+        host_.Stop();
+    }
+
+    // What the last one's viewers got, read as it went.
+    static int LastConnected() { return connected_; }
+    static long LastMessages() { return messages_; }
+
+private:
+    LineCheck check_;
+    RemoteHost host_;
+    ExtraWindows windows_;
+    std::unique_ptr<RemoteViewers> viewers_;
+    static inline int connected_ = 0;
+    static inline long messages_ = 0;
 };
 
 // The CPU time a thread of this process has taken, found by its name (Qt names a QThread's
@@ -416,12 +534,14 @@ ProgramFigures MeasureProgram(const ProgramConfiguration& configuration, int cyc
 
     RunLoopUntil([&] { return seenCycles.load() >= 1; });
     const long pollsStart = polls.load();
-    const double processCpuStart = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    const double processCpuStart = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - ViewersCpuSeconds();
     const double uiCpuStart = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
     const Clock::time_point wallStart = Clock::now();
     RunLoopUntil([&] { return seenCycles.load() > cycles; });
     const double wall = Seconds(Clock::now() - wallStart);
-    figures.cpuProcess = 100.0 * (CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processCpuStart) / wall;
+    figures.cpuProcess =
+        100.0 * (CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - ViewersCpuSeconds() - processCpuStart) /
+        wall;
     figures.cpuUi = 100.0 * (CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - uiCpuStart) / wall;
     figures.pollsPerSecond = static_cast<double>(polls.load() - pollsStart) / wall;
     figures.residentMb = ResidentMb();
@@ -483,6 +603,8 @@ std::vector<ProgramConfiguration> Configurations() {
     return {
         {"main window", "", [](TForm1& form) { new LineCheckBeside(form, false); }},
         {"line check open", "linecheck_", [](TForm1& form) { new LineCheckBeside(form, true); }},
+        {"8 remote viewers", "remote_",
+         [](TForm1& form) { new RemoteViewBeside(form, RemoteViewerCount); }},
         {"recording", "recording_",
          [](TForm1& form) {
              new LineCheckBeside(form, false);
@@ -737,18 +859,32 @@ int main(int, char** argv) {
     // The check at work with its window closed, and open, against no check at all.
     std::vector<double> closedMore, openMore;
     for (const Round& round : rounds) {
-        closedMore.push_back(round.programs[0].cpuProcess - round.programs[3].cpuProcess);
-        openMore.push_back(round.programs[1].cpuProcess - round.programs[3].cpuProcess);
+        closedMore.push_back(round.programs[0].cpuProcess - round.programs[4].cpuProcess);
+        openMore.push_back(round.programs[1].cpuProcess - round.programs[4].cpuProcess);
     }
     PrintRow("line check closed - none: CPU (% of a core)", Fixed(Median(closedMore), 3), "<= 0.5");
     PrintRow("line check open - none: CPU (% of a core)", Fixed(Median(openMore), 3), "<= 0.5");
     key("", "linecheck_cpu_more_pct_closed", Median(closedMore), 3);
     key("", "linecheck_cpu_more_pct_open", Median(openMore), 3);
 
+    // The remote view with its viewers against the main window alone, round by round.
+    std::vector<double> remoteCpuMore;
+    for (const Round& round : rounds) {
+        remoteCpuMore.push_back(round.programs[2].cpuProcess - round.programs[0].cpuProcess);
+    }
+    PrintRow("remote view: viewers connected / messages they got (last round)",
+             std::to_string(RemoteViewBeside::LastConnected()) + " / " +
+                 std::to_string(RemoteViewBeside::LastMessages()),
+             "8 / -");
+    PrintRow("8 remote viewers - main window alone: CPU (% of a core)",
+             Fixed(Median(remoteCpuMore), 3), "<= 1");
+    key("", "remote_viewers", RemoteViewBeside::LastConnected(), 0);
+    key("", "remote_cpu_more_pct", Median(remoteCpuMore), 3);
+
     // Recording against the main window alone, round by round.
     std::vector<double> recordingCpuMore;
     for (const Round& round : rounds) {
-        recordingCpuMore.push_back(round.programs[2].cpuProcess - round.programs[0].cpuProcess);
+        recordingCpuMore.push_back(round.programs[3].cpuProcess - round.programs[0].cpuProcess);
     }
     PrintRow("recording - main window: CPU (% of a core)", Fixed(Median(recordingCpuMore), 3),
              "<= 0.3");

@@ -118,7 +118,7 @@ TEST_F(DecodeTest, AnAxisWithNeitherCodeKeepsItsValuesButItsTextIsMadeAgain) {
         std::int32_t TEncValues::*gray;
         std::int32_t TEncValues::*bin;
         double TEncValues::*deg;
-        std::string TEncValues::*text;
+        TShortText TEncValues::*text;
         TCodeModes neither;
     };
     const Axis axes[] = {

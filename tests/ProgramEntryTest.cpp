@@ -1,24 +1,35 @@
 // The program's entry run the way main runs it. The entry makes the application object itself,
 // so this executable has a main of its own that makes none; a function registered to run once
 // an application object exists waits for the main window to be active, notes what is shown,
-// opens the line check with F2, and closes the main window, which must end the program.
+// opens the line check with F2 and the remote view with F4, starts the remote view's server, and
+// closes the main window, which must end the program and the server.
 
+#include "EventLoopWait.h"
 #include "Form1.h"
 #include "LptReset.h"
 #include "Program.h"
 #include "QtPrinters.h"
 #include "RecordingPort.h"
+#include "RemoteViewWindow.h"
 #include "SimulatedRigProgram.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTcpServer>
 #include <QTest>
 #include <QTimer>
+#include <arpa/inet.h>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -33,6 +44,8 @@ struct Seen {
     QRect mainFrame;
     QRect panelFrame;
     bool lineCheckOpened = false; // by F2, before the main window was closed
+    quint16 remotePort = 0;       // where the remote view's server listened when it closed
+    int remoteViewThreads = 0;    // the server's threads while it ran
 };
 
 Seen seen;
@@ -44,6 +57,30 @@ QWidget* TopLevel(const QString& objectName) {
         }
     }
     return nullptr;
+}
+
+// Whether something accepts a connection on the loopback at the port; for use once the
+// program's application object has gone.
+bool Accepts(quint16 port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool accepted = ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0;
+    ::close(fd);
+    return accepted;
+}
+
+// How many threads of this process carry the remote view server's thread's name.
+int RemoteViewThreads() {
+    int found = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::string name;
+        std::getline(std::ifstream(task.path() / "comm"), name);
+        found += name == "remote view";
+    }
+    return found;
 }
 
 void Note(QWidget& main) {
@@ -84,7 +121,25 @@ void AtApplicationStart() {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
             const QWidget* lineCheck = TopLevel(QStringLiteral("LineCheckWindow"));
             seen.lineCheckOpened = lineCheck && lineCheck->isVisible();
-            main->close(); // with the line check, and the panel if any, still open
+            QTest::keyClick(main, Qt::Key_F4);
+            if (auto* remote =
+                    qobject_cast<RemoteViewWindow*>(TopLevel(QStringLiteral("RemoteViewWindow")))) {
+                QTcpServer probe; // a port nothing listens on now
+                probe.listen(QHostAddress::LocalHost, 0);
+                const quint16 port = probe.serverPort();
+                probe.close();
+                remote->thisPcOnly()->click();
+                remote->portBox()->setValue(port);
+                remote->startButton()->click();
+                if (RunEventLoopUntil([&] { return !remote->linkLabel()->text().isEmpty(); },
+                                      5000)) {
+                    seen.remotePort = port;
+                    seen.remoteViewThreads = RemoteViewThreads();
+                }
+            }
+            // With the line check, the remote view and its server, and the panel if any, still
+            // open.
+            main->close();
             // Should the close not end the program, this fails the test instead of hanging it.
             QTimer::singleShot(10000, qApp, [] { QCoreApplication::exit(98); });
         }
@@ -95,7 +150,7 @@ Q_COREAPP_STARTUP_FUNCTION(AtApplicationStart)
 
 const QString MainCaption = QString::fromLatin1(TForm1::Caption);
 
-TEST(ProgramEntry, RealPortProgramShowsOnlyItsMainWindowAndEndsWhenItClosesWithTheLineCheckOpen) {
+TEST(ProgramEntry, RealPortProgramShowsOnlyItsMainWindowAndEndsWhenItClosesWithTheOthersOpen) {
     seen = {};
     ResetLptUnit();
     RecordingPort port;
@@ -106,8 +161,13 @@ TEST(ProgramEntry, RealPortProgramShowsOnlyItsMainWindowAndEndsWhenItClosesWithT
     EXPECT_EQ(seen.windows, QStringList{MainCaption});
     EXPECT_EQ(seen.activeWindow, MainCaption);
     EXPECT_EQ(seen.focus, "Edit1");
-    EXPECT_EQ(seen.mainWindowEntries, QStringList{QString::fromUtf8("Line check\u2026 F2")});
+    EXPECT_EQ(seen.mainWindowEntries, (QStringList{QString::fromUtf8("Line check\u2026 F2"),
+                                                   QString::fromUtf8("Remote view\u2026 F4")}));
     EXPECT_TRUE(seen.lineCheckOpened);
+    ASSERT_NE(seen.remotePort, 0);
+    EXPECT_FALSE(Accepts(seen.remotePort)); // the server has stopped
+    EXPECT_EQ(seen.remoteViewThreads, 1);
+    EXPECT_EQ(RemoteViewThreads(), 0); // and its thread has ended
     const auto writes = port.Writes();
     ASSERT_GE(writes.size(), 2u);
     EXPECT_EQ(writes[writes.size() - 2], (RecordingPort::Write{0x378, 0x0000}));
@@ -115,7 +175,8 @@ TEST(ProgramEntry, RealPortProgramShowsOnlyItsMainWindowAndEndsWhenItClosesWithT
 }
 
 TEST(ProgramEntry, SimulatedRigProgramShowsThePanelBesideAndEndsWhenTheMainWindowCloses) {
-    // The line check is opened with F2 before the close, as in the real-port program.
+    // The line check and the remote view are opened before the close, as in the real-port
+    // program.
     seen = {};
     ResetLptUnit();
     EXPECT_EQ(RunSimulatedRigProgram("talvenix-test-sim"), 0);
@@ -125,8 +186,13 @@ TEST(ProgramEntry, SimulatedRigProgramShowsThePanelBesideAndEndsWhenTheMainWindo
     EXPECT_EQ(seen.activeWindow, MainCaption);
     EXPECT_EQ(seen.focus, "Edit1");
     EXPECT_EQ(seen.mainWindowEntries, (QStringList{QString::fromUtf8("Simulated rig\u2026 F3"),
-                                                   QString::fromUtf8("Line check\u2026 F2")}));
+                                                   QString::fromUtf8("Line check\u2026 F2"),
+                                                   QString::fromUtf8("Remote view\u2026 F4")}));
     EXPECT_TRUE(seen.lineCheckOpened);
+    ASSERT_NE(seen.remotePort, 0);
+    EXPECT_FALSE(Accepts(seen.remotePort)); // the server has stopped
+    EXPECT_EQ(seen.remoteViewThreads, 1);
+    EXPECT_EQ(RemoteViewThreads(), 0); // and its thread has ended
     EXPECT_GT(seen.panelFrame.left(), seen.mainFrame.right());
     EXPECT_EQ(seen.panelFrame.top(), seen.mainFrame.top());
 }

@@ -205,6 +205,22 @@ TEST_F(RigPanelTest, TypingIsNotOverwrittenByTheRefresh) {
     EXPECT_EQ(rig.Settings(RigAxis::Azimuth).stepsPerTurn, 12);
 }
 
+// The panel's motion controls show values up to a refresh old. A script's change made between
+// two refreshes survives the user's edit of another part of the motion.
+TEST_F(RigPanelTest, AMotionEditKeepsWhatAScriptSetSinceTheLastRefresh) {
+    const auto el = RigAxis::Elevation;
+    rig.SetMotion(el, {MotionKind::Sweeping, 2.0, 0, 90});
+    panel.Refresh();
+
+    rig.SetMotion(el, {MotionKind::Sweeping, 7.0, 10, 90});
+    Type(Find<QSpinBox>("ElSweepTo"), "80");
+    EXPECT_EQ(rig.Settings(el).motion, (AxisMotion{MotionKind::Sweeping, 7.0, 10, 80}));
+
+    rig.SetMotion(el, {MotionKind::Sweeping, 3.0, 20, 50});
+    Choose(Find<QComboBox>("ElMotion"), QStringLiteral("turning"));
+    EXPECT_EQ(rig.Settings(el).motion, (AxisMotion{MotionKind::Turning, 3.0, 20, 50}));
+}
+
 TEST_F(RigPanelTest, TheShownWindowRefreshesItselfAndTheHiddenOneDoesNot) {
     rig.SetMotion(RigAxis::Elevation, {MotionKind::Turning, 1.0, 0, 0});
     clock.Advance(5s);

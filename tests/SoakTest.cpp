@@ -124,7 +124,7 @@ TEST(SoakTest, RandomMotionCodesAndEditsNeverDisturbAMatchingDecode) {
         const int position[] = {rig.LatchedAzimuth(), rig.LatchedElevation()};
         const EncoderCode rigCode[] = {rig.AzimuthCode(), rig.ElevationCode()};
         const std::int32_t bin[] = {shown.AzBin, shown.ElBin};
-        const std::string text[] = {shown.AzDegStr, shown.ElDegStr};
+        const std::string text[] = {shown.AzDegStr.Str(), shown.ElDegStr.Str()};
         for (int a = 0; a < 2; ++a) {
             const bool grayMode = axes[a].gray->isChecked();
             const bool bcdMode = axes[a].bin->isChecked();

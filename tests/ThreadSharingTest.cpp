@@ -270,4 +270,32 @@ TEST(ThreadSharingTest, ReadersNeverSeeHalfASetting) {
     EXPECT_EQ(torn, 0);
 }
 
+// The latch is part of the rig's state: a control write from one thread (here group selects,
+// which leave the latch alone) never undoes a latch another thread took meanwhile. Each latch
+// takes the position set just before it; the axis then moves on, so a latch lost to an
+// overlapping write shows as the previous position or as no latch at all.
+TEST(ThreadSharingTest, ControlWritesFromTwoThreadsNeverLoseALatch) {
+    SimulatedRig rig;
+    rig.SetStepsPerTurn(RigAxis::Azimuth, 32768);
+    constexpr std::uint16_t Control = SimulatedRig::Base + 2;
+
+    std::atomic<bool> stop{false};
+    std::thread selects([&] {
+        for (std::uint8_t select = 2; !stop; select = select == 2 ? 7 : 2) {
+            rig.OutWord(Control, select);
+        }
+    });
+    int lost = 0;
+    for (int position = 1; position <= 20000; ++position) {
+        rig.SetAzimuth(position);
+        rig.OutWord(Control, 3); // latch
+        rig.SetAzimuth(position + 1);
+        lost += rig.LatchedAzimuth() != position;
+        rig.OutWord(Control, 5); // release
+    }
+    stop = true;
+    selects.join();
+    EXPECT_EQ(lost, 0);
+}
+
 } // namespace

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "ShortText.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <string>
 
 // What one cycle measured and decoded that the window shows and the line check records. The
 // program-wide record (TEncValues), the copy handed to the window (TShownValues) and the line
@@ -16,7 +17,7 @@ struct TCycleValues {
 
     std::int32_t AzGray = 0, ElGray = 0;
     std::int32_t AzBin = 0, ElBin = 0;
-    std::string AzDegStr, ElDegStr; // at most 5 single-byte characters
+    TShortText AzDegStr, ElDegStr; // as the window shows them
 
     // The number of the cycle, counted from 1 over every cycle begun, stale ones included.
     std::uint64_t Cycle = 0;

@@ -5,6 +5,9 @@
 #include "LineCheck.h"
 #include "LineCheckEntry.h"
 #include "PortFailureReporter.h"
+#include "RemoteHost.h"
+#include "RemotePage.h"
+#include "RemoteViewEntry.h"
 #include "Version.h"
 
 #include <QApplication>
@@ -24,6 +27,8 @@ int RunProgram(const char* programPath, IoPort& io, const AddWindows& addWindows
     SetApplicationIdentity();
 
     LineCheck lineCheck; // outlives the windows, which are destroyed in reverse order
+    // Outlives the windows too; its destruction stops the server and waits for its thread.
+    RemoteHost remoteHost(RemotePage());
     TForm1 Form1(io);
     PortFailureReporter portFailures(*Form1.LptComp1, io.Device(),
                                      std::filesystem::path(programPath).filename().string(),
@@ -33,6 +38,7 @@ int RunProgram(const char* programPath, IoPort& io, const AddWindows& addWindows
         addWindows(Form1, windows);
     }
     AddLineCheck(Form1, windows, lineCheck);
+    AddRemoteView(Form1, windows, remoteHost, lineCheck);
     // The other windows first: the main window, shown last, is the active one, with the focus
     // on Edit1, also on platforms that activate every window they show.
     windows.ShowStartWindows();

@@ -1,6 +1,6 @@
 // The log's one look at the wiring: which weights the lines of each group carry. It takes them
-// from the wiring facts the scan cycle weighs by, so that a log is read with the weights it was
-// made with.
+// from the program's one account of the wiring, which the scan cycle sums by, so that a log is
+// read with the weights it was made with.
 
 #include "GroupWiring.h"
 
@@ -17,8 +17,8 @@ std::array<LogGroup, 5> Build() {
         group.name = WiringGroups[g].name;
         group.weights = 0;
         for (std::size_t line = 0; line < 5; ++line) {
-            const std::uint16_t weight =
-                RawWeights[static_cast<std::size_t>(WiringGroups[g].axisBits[line])];
+            const auto bit = static_cast<std::size_t>(WiringGroups[g].axisBits[line]);
+            const std::uint16_t weight = RawWeights[bit];
             group.weights = static_cast<std::uint16_t>(group.weights | weight);
             group.weight[line] = weight;
         }

@@ -53,7 +53,7 @@ void AppendMarks(std::string& s, const LogMarks& marks) {
     }
 }
 
-std::array<char, 6> AngleOf(const std::string& text) {
+std::array<char, 6> AngleOf(std::string_view text) {
     const auto first = std::min(text.find_first_not_of(' '), text.size());
     std::array<char, 6> angle{};
     std::copy_n(text.begin() + static_cast<std::ptrdiff_t>(first),
@@ -109,8 +109,8 @@ LogRow RowOf(const TShownValues& shown, std::int64_t ms, const LogMarks& marks) 
     row.ElGray = shown.ElGray;
     row.AzBin = shown.AzBin;
     row.ElBin = shown.ElBin;
-    row.AzAngle = AngleOf(shown.AzDegStr);
-    row.ElAngle = AngleOf(shown.ElDegStr);
+    row.AzAngle = AngleOf(shown.AzDegStr.View());
+    row.ElAngle = AngleOf(shown.ElDegStr.View());
     row.marks = marks;
     return row;
 }

@@ -13,9 +13,9 @@ void Append(std::string& s, long long value) {
     s.append(buf, end);
 }
 
-std::string Trimmed(const std::string& text) {
+std::string Trimmed(std::string_view text) {
     const auto first = text.find_first_not_of(' ');
-    return first == std::string::npos ? std::string() : text.substr(first);
+    return first == std::string_view::npos ? std::string() : std::string(text.substr(first));
 }
 
 } // namespace
@@ -49,7 +49,7 @@ std::string CsvOf(const CycleRecord& record) {
             csv += ',';
             Append(csv, v);
         }
-        csv += ',' + Trimmed(e.AzDegStr) + ',' + Trimmed(e.ElDegStr) + '\n';
+        csv += ',' + Trimmed(e.AzDegStr.View()) + ',' + Trimmed(e.ElDegStr.View()) + '\n';
     }
     return csv;
 }

@@ -131,7 +131,7 @@ void TForm1::WerteAnzeigen(const TShownValues& v) {
     LabelBinAz->SetCaption("AzBin=" + n(v.AzBin));
     LabelBinEl->SetCaption("ElBin=" + n(v.ElBin));
     const QChar degree(0x00B0);
-    Label3->SetCaption(QString::fromLatin1(v.AzDegStr) + degree);
-    Label4->SetCaption(QString::fromLatin1(v.ElDegStr) + degree);
+    Label3->SetCaption(QString::fromLatin1(v.AzDegStr.View()) + degree);
+    Label4->SetCaption(QString::fromLatin1(v.ElDegStr.View()) + degree);
     emit ValuesShown(v);
 }

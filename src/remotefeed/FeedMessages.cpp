@@ -21,7 +21,7 @@ QString Text(const std::string& s) {
 
 QJsonObject AxisOf(const TShownValues& cycle, bool elevation) {
     const AxisSetup setup = AxisSetupOf(elevation, cycle.Modes, cycle.Settings);
-    const std::string& angle = elevation ? cycle.ElDegStr : cycle.AzDegStr;
+    const std::string_view angle = (elevation ? cycle.ElDegStr : cycle.AzDegStr).View();
     QJsonObject axis{
         {"angle",
          QString::fromLatin1(angle.data(), static_cast<qsizetype>(angle.size())) + QChar(0x00B0)},

@@ -133,16 +133,22 @@ AxisBox::AxisBox(SimulatedRig& rig, RigAxis axis, QWidget* parent)
     };
     connect(position_, &QSpinBox::valueChanged, this, setPosition);
     connect(positionSlider_, &QSlider::valueChanged, this, setPosition);
-    connect(motion_, &QComboBox::activated, this, [this] { SetMotionFromControls(); });
-    connect(speed_, &QDoubleSpinBox::valueChanged, this, [this] { SetMotionFromControls(); });
-    connect(sweepFrom_, &QSpinBox::valueChanged, this, [this] { SetMotionFromControls(); });
-    connect(sweepTo_, &QSpinBox::valueChanged, this, [this] { SetMotionFromControls(); });
+    // Each control changes only its own part of the motion: the others may show values up to a
+    // refresh old, and a script or test may have set the rig since.
+    connect(motion_, &QComboBox::activated, this, [this](int index) {
+        ChangeMotion([index](AxisMotion& m) { m.kind = static_cast<MotionKind>(index); });
+    });
+    connect(speed_, &QDoubleSpinBox::valueChanged, this,
+            [this](double speed) { ChangeMotion([speed](AxisMotion& m) { m.speed = speed; }); });
+    connect(sweepFrom_, &QSpinBox::valueChanged, this,
+            [this](int from) { ChangeMotion([from](AxisMotion& m) { m.sweepFrom = from; }); });
+    connect(sweepTo_, &QSpinBox::valueChanged, this,
+            [this](int to) { ChangeMotion([to](AxisMotion& m) { m.sweepTo = to; }); });
     Refresh();
 }
 
-void AxisBox::SetMotionFromControls() {
-    rig_.SetMotion(axis_, {static_cast<MotionKind>(motion_->currentIndex()), speed_->value(),
-                           sweepFrom_->value(), sweepTo_->value()});
+void AxisBox::ChangeMotion(const std::function<void(AxisMotion&)>& change) {
+    rig_.ChangeMotion(axis_, change);
     Refresh();
 }
 

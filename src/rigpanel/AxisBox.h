@@ -3,6 +3,7 @@
 #include "SimulatedRig.h"
 
 #include <QGroupBox>
+#include <functional>
 
 class QComboBox;
 class QDoubleSpinBox;
@@ -22,7 +23,7 @@ public:
     void Refresh();
 
 private:
-    void SetMotionFromControls();
+    void ChangeMotion(const std::function<void(AxisMotion&)>& change);
 
     SimulatedRig& rig_;
     RigAxis axis_;

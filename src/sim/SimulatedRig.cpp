@@ -50,9 +50,10 @@ SimulatedRig::State SimulatedRig::InitialState(AxisTrack::TimePoint now) {
 }
 
 // The change sees the instant it is made at: a new motion starts from where the axis stands
-// then.
+// then. The clock is read under the lock, so changes apply in the order of their instants.
 template <typename Change> void SimulatedRig::Update(Change change) {
-    state_.Update([&](State& s) { change(s, clock_()); });
+    const std::lock_guard lock(mutex_);
+    change(state_, clock_());
 }
 
 void SimulatedRig::SetStepsPerTurn(RigAxis axis, int steps) {
@@ -90,13 +91,23 @@ void SimulatedRig::SetMotion(RigAxis axis, const AxisMotion& motion) {
     });
 }
 
+void SimulatedRig::ChangeMotion(RigAxis axis, const std::function<void(AxisMotion&)>& change) {
+    Update([&](State& s, AxisTrack::TimePoint now) {
+        AxisTrack& track = s.axes[IndexOf(axis)];
+        AxisMotion motion = track.Settings().motion;
+        change(motion);
+        track = track.WithMotion(motion, now);
+    });
+}
+
 RigAxisSettings SimulatedRig::Settings(RigAxis axis) const {
-    return state_.Read([&](const State& s) { return s.axes[IndexOf(axis)].Settings(); });
+    const std::lock_guard lock(mutex_);
+    return state_.axes[IndexOf(axis)].Settings();
 }
 
 int SimulatedRig::Position(RigAxis axis) const {
-    const auto now = clock_();
-    return state_.Read([&](const State& s) { return s.axes[IndexOf(axis)].PositionAt(now); });
+    const std::lock_guard lock(mutex_);
+    return state_.axes[IndexOf(axis)].PositionAt(clock_());
 }
 
 void SimulatedRig::StartMotion() {
@@ -144,7 +155,8 @@ void SimulatedRig::ClearFaults() {
 }
 
 RigFaults SimulatedRig::Faults() const {
-    return state_.Read([](const State& s) { return s.faults; });
+    const std::lock_guard lock(mutex_);
+    return state_.faults;
 }
 
 void SimulatedRig::SeedFloating(std::uint64_t seed) {
@@ -155,88 +167,69 @@ std::uint64_t SimulatedRig::NextNoise() const {
     return Mix(noise_.fetch_add(NoiseIncrement, std::memory_order_relaxed) + NoiseIncrement);
 }
 
-std::uint64_t SimulatedRig::Pack(const Latch& l) {
-    return std::uint64_t{l.control} | std::uint64_t{l.latched} << 8 |
-           std::uint64_t{l.azimuthWord} << 9 | std::uint64_t{l.elevationWord} << 24 |
-           std::uint64_t{l.azimuth} << 34 | std::uint64_t{l.elevation} << 49;
-}
-
-SimulatedRig::Latch SimulatedRig::Unpack(std::uint64_t bits) {
-    Latch l;
-    l.control = static_cast<std::uint8_t>(bits & 0xFF);
-    l.latched = (bits >> 8) & 1;
-    l.azimuthWord = static_cast<std::uint16_t>((bits >> 9) & 0x7FFF);
-    l.elevationWord = static_cast<std::uint16_t>((bits >> 24) & 0x3FF);
-    l.azimuth = static_cast<std::uint16_t>((bits >> 34) & 0x7FFF);
-    l.elevation = static_cast<std::uint16_t>((bits >> 49) & 0x3FF);
-    return l;
-}
-
 int SimulatedRig::LatchedAzimuth() const {
-    return Unpack(latch_.load()).azimuth;
+    const std::lock_guard lock(mutex_);
+    return latch_.azimuth;
 }
 
 int SimulatedRig::LatchedElevation() const {
-    return Unpack(latch_.load()).elevation;
+    const std::lock_guard lock(mutex_);
+    return latch_.elevation;
 }
 
 std::uint8_t SimulatedRig::ControlRegister() const {
-    return Unpack(latch_.load()).control;
+    const std::lock_guard lock(mutex_);
+    return latch_.control;
 }
 
-// Runs on the UI thread about once a millisecond: one snapshot read, no allocation.
+// Runs on the UI thread about once a millisecond: one uncontended lock, no allocation.
 std::uint8_t SimulatedRig::StatusByte() const {
-    const Latch latch = Unpack(latch_.load());
-    const auto now = clock_();
-    return state_.Read([&](const State& state) {
-        const RigFaults& faults = state.faults;
-        const int group = RoutedGroup(SeenSelect(latch.control, faults.multiplexer));
-        if (group < 0 || faults.multiplexer.unplugged) {
-            return StatusOf(-1, 0, faults, 0);
-        }
-        std::uint32_t outputs = 0;
-        if (latch.latched && !faults.multiplexer.latchBroken) {
-            outputs = latch.azimuthWord | std::uint32_t{latch.elevationWord} << 15;
-        } else {
-            const AxisTrack& az = state.axes[0];
-            const AxisTrack& el = state.axes[1];
-            outputs = az.OutputAt(az.PositionAt(now)) |
-                      std::uint32_t{el.OutputAt(el.PositionAt(now))} << 15;
-        }
-        const std::uint64_t noise = GroupFloats(group, faults) ? NextNoise() : 0;
-        return StatusOf(group, outputs, faults, noise);
-    });
+    const std::lock_guard lock(mutex_);
+    const RigFaults& faults = state_.faults;
+    const int group = RoutedGroup(SeenSelect(latch_.control, faults.multiplexer));
+    if (group < 0 || faults.multiplexer.unplugged) {
+        return StatusOf(-1, 0, faults, 0);
+    }
+    std::uint32_t outputs = 0;
+    if (latch_.latched && !faults.multiplexer.latchBroken) {
+        outputs = latch_.azimuthWord | std::uint32_t{latch_.elevationWord} << 15;
+    } else {
+        const auto now = clock_();
+        const AxisTrack& az = state_.axes[0];
+        const AxisTrack& el = state_.axes[1];
+        const std::uint32_t azimuth = az.OutputAt(az.PositionAt(now));
+        const std::uint32_t elevation = el.OutputAt(el.PositionAt(now));
+        outputs = azimuth | elevation << 15;
+    }
+    const std::uint64_t noise = GroupFloats(group, faults) ? NextNoise() : 0;
+    return StatusOf(group, outputs, faults, noise);
 }
 
 // The multiplexer applies its rules to the select value it sees, which a broken select line
 // may have changed: it may latch where the port wrote no 3, or never release. Unplugged, it
-// sees nothing at all.
+// sees nothing at all. Scan worker (any thread in the tests).
 void SimulatedRig::WriteControl(std::uint8_t value) {
-    const auto now = clock_();
-    Latch latch = Unpack(latch_.load());
-    latch.control = value;
-    state_.Read([&](const State& state) {
-        const MultiplexerFaults& mux = state.faults.multiplexer;
-        const std::uint8_t seen = SeenSelect(value, mux);
-        if (mux.unplugged) {
-            return false;
-        }
-        if (seen == LatchSelect && !mux.latchBroken) {
-            const AxisTrack& az = state.axes[0];
-            const AxisTrack& el = state.axes[1];
-            const int azimuth = az.PositionAt(now);
-            const int elevation = el.PositionAt(now);
-            latch.latched = true;
-            latch.azimuth = static_cast<std::uint16_t>(azimuth);
-            latch.elevation = static_cast<std::uint16_t>(elevation);
-            latch.azimuthWord = az.OutputAt(azimuth);
-            latch.elevationWord = el.OutputAt(elevation);
-        } else if (seen == ReleaseSelect) {
-            latch.latched = false;
-        }
-        return true;
-    });
-    latch_.store(Pack(latch));
+    const std::lock_guard lock(mutex_);
+    latch_.control = value;
+    const MultiplexerFaults& mux = state_.faults.multiplexer;
+    if (mux.unplugged) {
+        return;
+    }
+    const std::uint8_t seen = SeenSelect(value, mux);
+    if (seen == LatchSelect && !mux.latchBroken) {
+        const auto now = clock_();
+        const AxisTrack& az = state_.axes[0];
+        const AxisTrack& el = state_.axes[1];
+        const int azimuth = az.PositionAt(now);
+        const int elevation = el.PositionAt(now);
+        latch_.latched = true;
+        latch_.azimuth = static_cast<std::uint16_t>(azimuth);
+        latch_.elevation = static_cast<std::uint16_t>(elevation);
+        latch_.azimuthWord = az.OutputAt(azimuth);
+        latch_.elevationWord = el.OutputAt(elevation);
+    } else if (seen == ReleaseSelect) {
+        latch_.latched = false;
+    }
 }
 
 std::uint8_t SimulatedRig::ReadRegister(std::uint16_t address) const {
@@ -262,8 +255,11 @@ void SimulatedRig::WriteRegister(std::uint16_t address, std::uint8_t value) {
 }
 
 PortRead SimulatedRig::InWord(std::uint16_t address) {
-    if (state_.Read([](const State& s) { return s.faults.portReadsFail; })) {
-        return {0, EIO};
+    {
+        const std::lock_guard lock(mutex_);
+        if (state_.faults.portReadsFail) {
+            return {0, EIO};
+        }
     }
     const auto high = static_cast<std::uint16_t>(address + 1);
     return {static_cast<std::uint16_t>(ReadRegister(address) | (ReadRegister(high) << 8)), 0};

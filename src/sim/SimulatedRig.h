@@ -6,11 +6,12 @@
 #include "MonotonicClock.h"
 #include "RigFaults.h"
 #include "RigLines.h"
-#include "SnapshotCell.h"
 
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <mutex>
 
 // A rotator's two absolute encoders (azimuth 15 lines, elevation 10) behind the line
 // multiplexer, answering the parallel port's registers at port 1 (0x378..0x37A), with the
@@ -25,9 +26,13 @@
 // This is the one interface through which the rig panel, the tests and any script steer the
 // rig. Everything may be set and read from any thread while the port is in use: the scan
 // worker writes the control register, the UI thread reads the status register about once a
-// millisecond. A setting made of several values (a position with the instant its motion starts
-// from, a sweep, a swapped pair, the whole fault table) is published as one immutable snapshot,
-// so no reader ever sees half of it. Motion runs on the clock given at construction.
+// millisecond. The settings, the faults and what the latch holds change together under one
+// mutex, so no reader ever sees half of a setting made of several values (a position with the
+// instant its motion starts from, a sweep, a swapped pair, the whole fault table), and a latch
+// is never lost to a control write that overlaps it. Writers come at human speed and the
+// worker's few control writes a cycle, each holding the lock for a few arithmetic steps, so the
+// poll's read about once a millisecond practically never waits. Motion runs on the clock given
+// at construction.
 class SimulatedRig : public IoPort {
 public:
     static constexpr std::uint16_t Base = 0x378;
@@ -54,6 +59,9 @@ public:
     void SetPosition(RigAxis axis, int position);
     // The new motion continues from where the axis stands.
     void SetMotion(RigAxis axis, const AxisMotion& motion);
+    // Changes the axis's motion as it is at the call, in one step: what change leaves alone
+    // stays as it was set last, from whichever thread. change must only edit the motion given.
+    void ChangeMotion(RigAxis axis, const std::function<void(AxisMotion&)>& change);
     RigAxisSettings Settings(RigAxis axis) const;
     int Position(RigAxis axis) const; // where the encoder stands now (follows the motion)
 
@@ -101,15 +109,13 @@ private:
                                       AxisTrack(RigAxis::Elevation, {}, {})};
         RigFaults faults;
     };
-    // The control register and what the latch holds, packed into one atomic word.
+    // The control register and what the latch holds.
     struct Latch {
         std::uint8_t control = 0;
         bool latched = false;
         std::uint16_t azimuthWord = 0, elevationWord = 0;
         std::uint16_t azimuth = 0, elevation = 0;
     };
-    static std::uint64_t Pack(const Latch& latch);
-    static Latch Unpack(std::uint64_t bits);
 
     static State InitialState(AxisTrack::TimePoint now);
     template <typename Change> void Update(Change change);
@@ -119,8 +125,9 @@ private:
     std::uint64_t NextNoise() const;
 
     MonotonicClock clock_;
-    SnapshotCell<State> state_;
-    std::atomic<std::uint64_t> latch_{0};
+    mutable std::mutex mutex_;
+    State state_; // under mutex_
+    Latch latch_; // under mutex_
     std::atomic<std::uint8_t> data_{0};
     mutable std::atomic<std::uint64_t> noise_{0};
 };

@@ -1,0 +1,198 @@
+// The remote view as the programs have it: its window opens from the main window's context menu
+// or with F4, in both programs, and while its server runs a page gets the lines, every cycle the
+// main window shows and the line check's words, but no wiggle test, which the program does not
+// have yet. The main window keeps its focus and layout.
+
+#include "RemoteViewEntry.h"
+
+#include "ContextMenu.h"
+#include "ExtraWindows.h"
+#include "FeedMessages.h"
+#include "Form1.h"
+#include "LineCheck.h"
+#include "LineCheckEntry.h"
+#include "LptReset.h"
+#include "QtPrinters.h"
+#include "RecordingPort.h"
+#include "RemoteClients.h"
+#include "RemoteHost.h"
+#include "RemotePage.h"
+#include "RemoteViewWindow.h"
+#include "RigPanel.h"
+#include "SimulatedRigProgram.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTcpServer>
+#include <QTest>
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+quint16 FreePort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+QString KindOf(const QString& message) {
+    return QJsonDocument::fromJson(message.toUtf8()).object().value("type").toString();
+}
+
+// The windows of either program; `simulated` adds the rig panel first, as that program does.
+class RemoteViewEntry : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        ResetLptUnit();
+        ResetRecord(EncValues);
+        SetModes(ModeFlags, true, false, true, false);
+        IoPort& io = GetParam() ? static_cast<IoPort&>(rig) : static_cast<IoPort&>(port);
+        form = std::make_unique<TForm1>(io, TFormTiming{RealMilliSleep, [](unsigned) {}});
+        windows = std::make_unique<ExtraWindows>(*form);
+        if (GetParam()) {
+            windows->Add(std::make_unique<RigPanel>(rig), QString::fromUtf8(RigPanelMenuText),
+                         QKeySequence(Qt::Key_F3), ExtraWindows::AtStart::Hidden);
+        }
+        AddLineCheck(*form, *windows, check);
+        AddRemoteView(*form, *windows, host, check);
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+    void TearDown() override {
+        form->close();
+        windows.reset();
+        form.reset();
+    }
+
+    RemoteViewWindow* RemoteWindowShown() {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == "RemoteViewWindow" && w->isVisible()) {
+                return static_cast<RemoteViewWindow*>(w);
+            }
+        }
+        return nullptr;
+    }
+
+    // Opens the window with F4 and starts the server on the loopback; returns the page's link.
+    QUrl StartOnThisPc() {
+        QTest::keyClick(form->Edit1, Qt::Key_F4);
+        RemoteViewWindow* window = RemoteWindowShown();
+        if (!window) {
+            return {};
+        }
+        window->thisPcOnly()->click();
+        window->portBox()->setValue(FreePort());
+        window->startButton()->click();
+        RunEventLoopUntil([&] { return !window->linkLabel()->text().isEmpty(); }, 5000);
+        return QUrl(window->linkLabel()->text());
+    }
+
+    static QUrl SocketOf(const QUrl& page) {
+        QUrl url = page;
+        url.setScheme("ws");
+        url.setPath(page.path() + "socket");
+        return url;
+    }
+
+    RecordingPort port;
+    SimulatedRig rig;
+    LineCheck check;
+    RemoteHost host{RemotePage()}; // outlives the windows, as in the program
+    std::unique_ptr<TForm1> form;
+    std::unique_ptr<ExtraWindows> windows;
+};
+
+TEST_P(RemoteViewEntry, F4OpensTheRemoteViewWindowWithItsServerOff) {
+    EXPECT_EQ(RemoteWindowShown(), nullptr); // not at start
+    QTest::keyClick(form->Edit1, Qt::Key_F4);
+    QWidget* window = RemoteWindowShown();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), "Remote view");
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+    EXPECT_FALSE(window->testAttribute(Qt::WA_QuitOnClose));
+    EXPECT_FALSE(host.Active());
+}
+
+TEST_P(RemoteViewEntry, TheContextMenuOpensItAfterTheLineChecksEntry) {
+    const QString text = QString::fromUtf8("Remote view\u2026");
+    const QStringList entries = ContextMenuOf(form->LabelIc1, text);
+    QStringList expected{QString::fromUtf8("Line check\u2026"), text};
+    if (GetParam()) {
+        expected.prepend(QString::fromUtf8("Simulated rig\u2026"));
+    }
+    EXPECT_EQ(entries, expected);
+    EXPECT_NE(RemoteWindowShown(), nullptr);
+}
+
+TEST_P(RemoteViewEntry, OpeningItLeavesTheMainWindowAsItWas) {
+    const QRect before = form->geometry();
+    form->Edit3->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
+    QTest::keyClick(form->Edit3, Qt::Key_F4);
+    ASSERT_NE(RemoteWindowShown(), nullptr);
+    EXPECT_EQ(form->geometry(), before);
+    EXPECT_EQ(form->Edit3->text(), "0"); // F4 typed nothing
+    EXPECT_EQ(form->focusWidget(), form->Edit3);
+}
+
+TEST_P(RemoteViewEntry, APageGetsTheLinesEachShownCycleAndTheLineChecksWordsButNoWiggleTest) {
+    const QUrl page = StartOnThisPc();
+    ASSERT_TRUE(page.isValid() && !page.isEmpty());
+    TestViewer viewer(SocketOf(page));
+    ASSERT_TRUE(viewer.WaitConnected());
+    EXPECT_TRUE(viewer.WaitFor(HelloMessage().text));
+
+    TShownValues v;
+    v.Modes = TCodeModes{true, false, true, false};
+    v.Settings = {360, 0, 360, 0};
+    v.AzBin = 123;
+    v.AzGray = 123 ^ (123 >> 1);
+    v.ElBin = 45;
+    v.ElGray = 45 ^ (45 >> 1);
+    v.AzDegStr = "123.0";
+    v.ElDegStr = " 45.0";
+    form->WerteAnzeigen(v);
+    EXPECT_TRUE(viewer.WaitFor(CycleMessage(v).text));
+
+    // The line check's words come on their own, with no viewer asking.
+    ASSERT_TRUE(RunEventLoopUntil(
+        [&] {
+            return std::any_of(viewer.messages.begin(), viewer.messages.end(),
+                               [](const QString& m) { return KindOf(m) == "check"; });
+        },
+        5000));
+    const QJsonObject words = [&] {
+        for (const QString& m : viewer.messages) {
+            if (KindOf(m) == "check") {
+                return QJsonDocument::fromJson(m.toUtf8()).object();
+            }
+        }
+        return QJsonObject();
+    }();
+    EXPECT_FALSE(words.value("verdict").toString().isEmpty());
+    EXPECT_EQ(words.value("lines").toArray().size(), 25);
+
+    // A start asked for by hand is taken and changes nothing: the page keeps getting cycles.
+    viewer.Socket().sendTextMessage(R"({"action":"start"})");
+    v.AzBin = 124;
+    form->WerteAnzeigen(v);
+    EXPECT_TRUE(viewer.WaitFor(CycleMessage(v).text));
+    for (const QString& m : viewer.messages) {
+        EXPECT_NE(KindOf(m), "wiggle") << m.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPrograms, RemoteViewEntry, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                             return param.param ? "SimulatedRig" : "RealPort";
+                         });
+
+} // namespace
