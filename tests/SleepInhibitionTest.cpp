@@ -104,7 +104,11 @@ TEST_F(SleepInhibitionTest, LogindIsAskedToBlockSleepUntilTheRecordingLetsGo) {
     EXPECT_TRUE(StillHeld(logind.kept));
     inhibition.Release();
     EXPECT_FALSE(inhibition.Held());
-    EXPECT_FALSE(StillHeld(logind.kept)) << "the system may suspend again";
+    // The fake's own copy travels in its reply, which Qt D-Bus's thread frees when it likes: the
+    // end of file comes once that copy and the recording's are closed, and never while the
+    // recording keeps one.
+    EXPECT_TRUE(RunEventLoopUntil([&] { return !StillHeld(logind.kept); }))
+        << "the system may suspend again";
 }
 
 TEST_F(SleepInhibitionTest, NoLogindOrNoBusIsSaidAsSuch) {
