@@ -61,7 +61,10 @@ TEST_F(RemoteViewWindowTest, StartsOnTheChosenNetworkAddressAndShowsALinkThatWor
     window.show();
     EXPECT_EQ(window.windowTitle(), "Remote view");
     EXPECT_EQ(window.portBox()->value(), 8270);
-    EXPECT_TRUE(window.localNetwork()->isChecked());
+    EXPECT_TRUE(window.thisPcOnly()->isChecked()) << "the network only when chosen";
+    EXPECT_FALSE(window.addressBox()->isEnabled());
+    window.localNetwork()->click();
+    EXPECT_TRUE(window.addressBox()->isEnabled());
     ASSERT_EQ(window.addressBox()->count(), 2);
     EXPECT_EQ(window.addressBox()->itemText(0), "127.0.0.2 (test0)");
     EXPECT_EQ(window.findChild<QLabel*>("whoMayWatch")->text(),
@@ -126,6 +129,7 @@ TEST_F(RemoteViewWindowTest, TheAddressesAreReadAgainWhenTheWindowIsShown) {
 TEST_F(RemoteViewWindowTest, APortInUseIsSaidAndStartCanBeTriedAgain) {
     QTcpServer other;
     ASSERT_TRUE(other.listen(QHostAddress(QStringLiteral("127.0.0.2")), 0));
+    window.localNetwork()->click();
     window.portBox()->setValue(other.serverPort());
     window.Start();
     ASSERT_TRUE(RunEventLoopUntil([&] { return window.startButton()->isEnabled(); }, 5000));
@@ -138,6 +142,7 @@ TEST_F(RemoteViewWindowTest, APortInUseIsSaidAndStartCanBeTriedAgain) {
 
 TEST_F(RemoteViewWindowTest, ClosingTheWindowStopsTheServerAndANewStartHasANewToken) {
     window.show();
+    window.localNetwork()->click();
     window.portBox()->setValue(FreePort());
     window.Start();
     ASSERT_TRUE(WaitLink());

@@ -43,12 +43,9 @@ RemoteViewWindow::RemoteViewWindow(RemoteHost& host, AddressSource addresses, QW
     addressBox_ = Named(new QComboBox, "address");
     connect(localNetwork_, &QRadioButton::toggled, addressBox_, &QComboBox::setEnabled);
     ReadAddresses();
-    if (!addresses_.isEmpty()) {
-        localNetwork_->setChecked(true);
-    } else {
-        thisPcOnly_->setChecked(true);
-    }
-    addressBox_->setEnabled(localNetwork_->isChecked());
+    // The network only when the user chooses it: until then nothing off this PC can reach it.
+    thisPcOnly_->setChecked(true);
+    addressBox_->setEnabled(false);
 
     portBox_ = Named(new QSpinBox, "port");
     portBox_->setRange(1, 65535);
