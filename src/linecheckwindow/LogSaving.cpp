@@ -3,6 +3,7 @@
 #include "LogWriter.h"
 
 #include <QSaveFile>
+#include <QTimer>
 
 std::string CycleLogOf(const std::vector<CycleEntry>& cycles, const LogHeader& header) {
     std::string text = HeaderText(header);
@@ -42,6 +43,12 @@ bool WriteWholeFile(const QString& path, const std::string& text, QString& error
 BackgroundLogSave::BackgroundLogSave(QObject* parent) : QObject(parent) {}
 
 BackgroundLogSave::~BackgroundLogSave() {
+    if (copying_) {
+        // The program ends while the copy is made: the file is written all the same.
+        CopyRest();
+        WriteWholeFile(copying_->path, CycleLogOf(copying_->cycles, copying_->header),
+                       copying_->error);
+    }
     if (thread_) {
         thread_->wait();
     }
@@ -49,16 +56,49 @@ BackgroundLogSave::~BackgroundLogSave() {
 
 bool BackgroundLogSave::Start(const CycleRecord& record, const LogHeader& header,
                               const QString& path) {
-    if (thread_) {
+    if (Running()) {
         return false;
     }
-    auto job = std::make_shared<Job>();
-    job->cycles.reserve(record.Size());
-    for (std::size_t i = 0; i < record.Size(); ++i) {
-        job->cycles.push_back(record[i]);
+    const WorkTimer::Piece piece(longestWork_);
+    record_ = &record;
+    copying_ = std::make_shared<Job>();
+    copying_->header = header;
+    copying_->path = path;
+    nextSerial_ = record.FirstSerial();
+    endSerial_ = record.NextSerial();
+    // Reserved, not touched: its pages are faulted in a slice at a time as the copy fills them.
+    copying_->cycles.reserve(static_cast<std::size_t>(endSerial_ - nextSerial_));
+    CopyNextSlice();
+    return true;
+}
+
+void BackgroundLogSave::CopyNextSlice() {
+    const WorkTimer::Piece piece(longestWork_);
+    std::vector<CycleEntry>& cycles = copying_->cycles;
+    for (std::size_t n = 0; n < CopySlice && nextSerial_ < endSerial_; ++n, ++nextSerial_) {
+        // A cycle that has left the record since the save began is left out.
+        if (const CycleEntry* e = record_->Find(nextSerial_)) {
+            cycles.push_back(*e);
+        }
     }
-    job->header = header;
-    job->path = path;
+    if (nextSerial_ < endSerial_) {
+        QTimer::singleShot(0, this, &BackgroundLogSave::CopyNextSlice);
+        return;
+    }
+    Launch();
+}
+
+void BackgroundLogSave::CopyRest() {
+    for (; nextSerial_ < endSerial_; ++nextSerial_) {
+        if (const CycleEntry* e = record_->Find(nextSerial_)) {
+            copying_->cycles.push_back(*e);
+        }
+    }
+}
+
+void BackgroundLogSave::Launch() {
+    std::shared_ptr<Job> job = std::move(copying_);
+    copying_.reset();
     thread_.reset(QThread::create([this, job] {
         // The saving thread: touches only the job, then hands it back under the mutex and wakes
         // the owner's thread with a queued call that carries nothing.
@@ -71,10 +111,10 @@ bool BackgroundLogSave::Start(const CycleRecord& record, const LogHeader& header
         QMetaObject::invokeMethod(this, &BackgroundLogSave::TakeOver, Qt::QueuedConnection);
     }));
     thread_->start();
-    return true;
 }
 
 void BackgroundLogSave::TakeOver() {
+    const WorkTimer::Piece piece(longestWork_);
     std::shared_ptr<Job> job;
     {
         const std::lock_guard<std::mutex> lock(mutex_);

@@ -2,6 +2,7 @@
 
 #include "CycleRecord.h"
 #include "LogHeader.h"
+#include "WorkTimer.h"
 
 #include <QObject>
 #include <QString>
@@ -20,8 +21,9 @@ std::string CycleLogOf(const std::vector<CycleEntry>& cycles, const LogHeader& h
 // false and says why in `error`.
 bool WriteWholeFile(const QString& path, const std::string& text, QString& error);
 
-// Saves a copy of the record as a cycle log on a thread of its own: the caller's thread (the UI
-// thread) only copies the entries, about 1 ms for an hour's record.
+// Saves a copy of the record as a cycle log on a thread of its own. The caller's thread (the UI
+// thread) only copies the entries, a slice per turn of its event loop: an hour's record is
+// about 1 MB, and the first touch of that much fresh memory took 4-6 ms on a loaded machine.
 class BackgroundLogSave : public QObject {
     Q_OBJECT
 public:
@@ -29,9 +31,14 @@ public:
     // Waits for a save still running, which completes: the file is whole or not there at all.
     ~BackgroundLogSave() override;
 
-    // Copies the record and starts writing it; false while another save runs.
+    // Starts copying the record's cycles as they are now, then writing them; false while
+    // another save runs. The record must outlive this object.
     bool Start(const CycleRecord& record, const LogHeader& header, const QString& path);
-    bool Running() const { return thread_ != nullptr; }
+    bool Running() const { return copying_ || thread_; }
+    // The longest piece of its work on the owner's thread: the start, a slice of the copy, the
+    // take-over.
+    std::chrono::nanoseconds LongestWork() const { return longestWork_.Longest(); }
+    static constexpr std::size_t CopySlice = 2048; // entries, about 160 kB
 
 signals:
     // On the owner's thread, once the file is written or has failed.
@@ -45,7 +52,15 @@ private:
         bool saved = false;
         QString error;
     };
+    void CopyNextSlice(); // on the owner's thread
+    void CopyRest();
+    void Launch();
     void TakeOver(); // on the owner's thread
+
+    WorkTimer longestWork_;
+    const CycleRecord* record_ = nullptr;
+    std::shared_ptr<Job> copying_;
+    std::uint64_t nextSerial_ = 0, endSerial_ = 0; // of the cycles still to copy
 
     std::unique_ptr<QThread> thread_;
     // The job done, handed from the saving thread to the owner's.
