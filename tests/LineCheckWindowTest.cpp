@@ -193,10 +193,29 @@ TEST_F(LineCheckWindowTest, SaveLogWritesTheRecordAsACycleLog) {
     }
 }
 
+// A record longer than a slice is copied over several turns of the event loop; the log holds
+// the cycles recorded when Save log was pressed, not those that came while it was copied.
+TEST_F(LineCheckWindowTest, TheLogHoldsTheCyclesRecordedWhenSaveWasPressed) {
+    const int cycles = static_cast<int>(2 * BackgroundLogSave::CopySlice) + 100;
+    Feed(cycles);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("line-check.csv");
+    ASSERT_TRUE(window.SaveLogTo(path));
+    Feed(5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.logSave()->Running(); }, 10000));
+    const LogReading read = ReadLogRows({path.toStdString()});
+    ASSERT_FALSE(read.result.error);
+    ASSERT_EQ(read.rows.size(), static_cast<std::size_t>(cycles));
+    EXPECT_EQ(read.rows.back().AzLB, check.Record()[cycles - 1].AzLB);
+}
+
 // Closing the window (here: the program ending) while it saves waits for the file: it is there
 // whole, and no temporary file is left beside it.
 TEST_F(LineCheckWindowTest, AWindowClosedWhileSavingLeavesTheWholeFile) {
-    Feed(20);
+    // More than a slice: the window closes while the copy is still being made.
+    const int cycles = static_cast<int>(BackgroundLogSave::CopySlice) + 10;
+    Feed(cycles);
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath("line-check.csv");
@@ -206,7 +225,7 @@ TEST_F(LineCheckWindowTest, AWindowClosedWhileSavingLeavesTheWholeFile) {
     }
     const LogReading read = ReadLogRows({path.toStdString()});
     EXPECT_FALSE(read.result.error);
-    EXPECT_EQ(read.rows.size(), 20u);
+    EXPECT_EQ(read.rows.size(), static_cast<std::size_t>(cycles));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList{"line-check.csv"});
 }
