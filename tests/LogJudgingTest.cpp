@@ -7,10 +7,7 @@
 #include "LogJudgementText.h"
 #include "LogOutcome.h"
 #include "LogSamples.h"
-#include "RecordingSession.h"
-#include "RecordingText.h"
-#include "ScanHarness.h"
-#include "SimulatedRig.h"
+#include "RigRecording.h"
 
 #include <QDir>
 #include <QFile>
@@ -211,36 +208,13 @@ TEST(LogJudgingTest, ATraceOfAWeekStaysBoundedAndKeepsItsJumps) {
 // A recording of the simulated rig with L7 stuck active, written by the recording as the
 // program writes it, read back and judged: the findings are the live check's.
 TEST(LogJudgingTest, ARecordingOfTheRigIsJudgedAsTheLiveCheckJudgedIt) {
-    ResetLptUnit();
-    VirtualClock clock;
-    SimulatedRig rig(clock.Clock());
-    ScanHarness scan(rig, &clock);
-    rig.SetLineFault(7, LineFault{LineFaultKind::StuckActive});
-    rig.StartMotion();
-
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    PosixFileSystem files;
-    RecordingClock recordingClock;
-    recordingClock.steady = clock.Clock();
-    recordingClock.utcMs = [] { return 1'797'303'600'000; };
-    RecordingLimits limits;
-    limits.fileSpan = std::chrono::minutes(1); // the hour, shortened
-    RecordingSession session(files, recordingClock, limits);
-    const auto refused = session.Start(dir.path().toStdString(), "talvenix-test-sim 1.1.0",
-                                       std::string(SimulatedRigPort));
-    ASSERT_FALSE(refused) << RecordingStopText(*refused);
-
     LineCheck live;
-    for (int i = 0; i < 1500; ++i) {
-        scan.RunCycle();
-        const TShownValues& shown = scan.sink.cycles.back();
-        live.Add(shown);
-        ASSERT_FALSE(session.Append(shown));
-        scan.sink.cycles.clear();
-        scan.sink.taken.clear();
-    }
-    session.Stop();
+    ASSERT_NO_FATAL_FAILURE(RecordRig(
+        dir.path().toStdString(), 1500,
+        [](SimulatedRig& rig) { rig.SetLineFault(7, LineFault{LineFaultKind::StuckActive}); },
+        [&](const TShownValues& shown) { live.Add(shown); }));
 
     const LogJudgement j = JudgeLogs({dir.path().toStdString()});
     ASSERT_FALSE(j.error) << LogErrorText(*j.error);
