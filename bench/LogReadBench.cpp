@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
@@ -142,8 +143,23 @@ Figures RunChild(const std::string& self, const std::string& folder, bool keep) 
     return f;
 }
 
+// The peak resident memory of a running process's present program, from /proc (0 when it has
+// ended). The kernel's count that wait4 returns would not do: it starts a spawned child at the
+// spawning process's own peak, which here is the bench's.
+long PeakKbOf(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) {
+            return std::stol(line.substr(6));
+        }
+    }
+    return 0;
+}
+
 // talvenix-line-check on the folder: its wall time, the cycles it says it judged, and its peak
-// resident memory from the kernel's count for the child.
+// resident memory, read every 5 ms while it runs (the judging keeps what it needs from its
+// first hour on, so the last reading is its peak).
 Figures RunLineCheck(const std::string& folder) {
     int out[2];
     if (pipe(out) != 0) {
@@ -161,6 +177,16 @@ Figures RunLineCheck(const std::string& folder) {
     const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, args, environ);
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
+    // Its output is a few lines: the pipe holds it while the memory is watched.
+    long peakKb = 0;
+    int status = 0;
+    pid_t ended = 0;
+    while (spawned == 0 && (ended = waitpid(pid, &status, WNOHANG)) == 0) {
+        peakKb = std::max(peakKb, PeakKbOf(pid));
+        usleep(5000);
+    }
+    Figures f;
+    f.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::string text;
     char buffer[256];
     ssize_t n = 0;
@@ -168,20 +194,16 @@ Figures RunLineCheck(const std::string& folder) {
         text.append(buffer, static_cast<std::size_t>(n));
     }
     close(out[0]);
-    int status = 0;
-    rusage usage{};
-    Figures f;
     // Exit status 0, 1 or 3 is a judgement; 2 is a log it could not read.
     const auto colon = text.find(": ");
-    if (spawned != 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
-        WEXITSTATUS(status) == 2 || colon == std::string::npos ||
+    if (spawned != 0 || ended != pid || !WIFEXITED(status) || WEXITSTATUS(status) == 2 ||
+        colon == std::string::npos ||
         std::sscanf(text.c_str() + colon + 2, "%ld cycles", &f.rows) != 1) {
         std::fprintf(stderr, "talvenix-line-check on %s failed: %s\n", folder.c_str(),
                      text.c_str());
         return {};
     }
-    f.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    f.peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    f.peakMb = static_cast<double>(peakKb) / 1024.0;
     return f;
 }
 
