@@ -7,6 +7,8 @@
 class BackgroundRereading;
 class LineCheck;
 struct LineCheckReport;
+class LogControls;
+class Recorder;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
@@ -37,6 +39,10 @@ public:
     // Asks for a file and saves the log there.
     void SaveLog();
     void ResetCheck();
+    // The recorder of the shown cycles, for "Record to file…"; it must outlive the window.
+    void SetRecorder(Recorder* recorder);
+    // "Record to file…", "Open log…", "Back to live".
+    LogControls* logControls();
 
     // Its parts, built on first use: a window never opened costs no more than its check.
     QLabel* verdict();
@@ -68,7 +74,11 @@ private:
     void ShowLines(const LineCheckReport& report);
     void ShowAxes(const LineCheckReport& report);
 
+    void ShowLogOrLive();
+
     LineCheck& check_;
+    Recorder* recorder_ = nullptr;
+    LogControls* logControls_ = nullptr;
     bool built_ = false;
     QLabel* verdict_ = nullptr;
     QTableWidget* lines_ = nullptr;

@@ -6,7 +6,8 @@ std::int64_t LogJudgement::StartUtcMs() const {
     return files.empty() ? 0 : files.front().header.startUtcMs;
 }
 
-LogJudging::LogJudging(int jumpDivisor) : check_(std::make_unique<LineCheck>()) {
+LogJudging::LogJudging(int jumpDivisor, const std::atomic<bool>* cancel)
+    : check_(std::make_shared<LineCheck>()), cancel_(cancel) {
     if (jumpDivisor != LineCheck::DefaultJumpDivisor) {
         check_->SetJumpDivisor(jumpDivisor);
     }
@@ -16,6 +17,9 @@ LogJudging::LogJudging(int jumpDivisor) : check_(std::make_unique<LineCheck>()) 
 LogJudging::~LogJudging() = default;
 
 void LogJudging::Row(const LogRow& row) {
+    if (cancel_ && cancel_->load(std::memory_order_relaxed)) {
+        return;
+    }
     const TShownValues cycle = cycles_.Next(row);
     const bool gap = lastCycle_ && cycle.Cycle != *lastCycle_ + 1;
     lastCycle_ = cycle.Cycle;
@@ -36,6 +40,7 @@ LogJudgement LogJudging::Finish(std::vector<std::string> paths, LogReadResult re
     LogJudgement j = std::move(judgement_);
     j.paths = std::move(paths);
     j.findings = check_->Findings();
+    j.check = std::move(check_);
     j.settingsKnown = result.SettingsKnown();
     if (!j.settingsKnown) {
         // The positions were read with assumed pulses and excess: positions beyond them, and
@@ -53,8 +58,9 @@ LogJudgement LogJudging::Finish(std::vector<std::string> paths, LogReadResult re
     return j;
 }
 
-LogJudgement JudgeLogs(const std::vector<std::string>& paths, int jumpDivisor) {
-    LogJudging judging(jumpDivisor);
+LogJudgement JudgeLogs(const std::vector<std::string>& paths, int jumpDivisor,
+                       const std::atomic<bool>* cancel) {
+    LogJudging judging(jumpDivisor, cancel);
     LogReadResult result = ReadLogs(paths, judging);
     return judging.Finish(paths, std::move(result));
 }

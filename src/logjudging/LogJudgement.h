@@ -7,6 +7,7 @@
 #include "TraceOverview.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -29,6 +30,8 @@ struct LogJudgement {
     // about the settings (no OutOfRange or UnusedActive symptom).
     bool settingsKnown = true;
     int gaps = 0; // gaps in the log, each one judged as the end of a stretch
+    // The check as the log left it: its record holds the log's last hour, for the trace.
+    std::shared_ptr<const LineCheck> check;
     // Both axes' positions over the whole log.
     std::array<TraceOverview, 2> trace{TraceOverview(false, LineCheck::DefaultJumpDivisor),
                                        TraceOverview(true, LineCheck::DefaultJumpDivisor)};
@@ -40,24 +43,27 @@ struct LogJudgement {
 // Judges the logs in `paths` (files, or folders of hour files, as ReadLogs reads them) with a
 // line check of its own, a row at a time, on the caller's thread. What it keeps does not grow
 // with the logs: the check keeps its last hour, the trace a bounded number of points.
+// `cancel`, when given and set (from any thread), makes the rest of the rows pass untaken, so
+// that the reading ends soon; what it returns then is of no use.
 LogJudgement JudgeLogs(const std::vector<std::string>& paths,
-                       int jumpDivisor = LineCheck::DefaultJumpDivisor);
+                       int jumpDivisor = LineCheck::DefaultJumpDivisor,
+                       const std::atomic<bool>* cancel = nullptr);
 
 // Takes a log's rows into a line check as cycles: the sink the judging reads into, for callers
 // that read the rows themselves.
 class LogJudging : public LogRowSink {
 public:
-    explicit LogJudging(int jumpDivisor = LineCheck::DefaultJumpDivisor);
+    explicit LogJudging(int jumpDivisor = LineCheck::DefaultJumpDivisor,
+                        const std::atomic<bool>* cancel = nullptr);
     ~LogJudging() override;
 
     void Row(const LogRow& row) override;
     // The judgement of the rows taken, with what the reading said.
     LogJudgement Finish(std::vector<std::string> paths, LogReadResult result);
 
-    const LineCheck& Check() const { return *check_; }
-
 private:
-    std::unique_ptr<LineCheck> check_;
+    std::shared_ptr<LineCheck> check_;
+    const std::atomic<bool>* cancel_;
     LogCycles cycles_;
     LogJudgement judgement_;
     std::optional<std::uint64_t> lastCycle_;
