@@ -151,6 +151,16 @@ TEST(LineCheckCommandTest, RecordingsOfTheRigAreJudgedFromTheCommandLine) {
     EXPECT_NE(bad.out.find("\nAz L7 (Az-MB, pin 12): stuck active\n"), std::string::npos)
         << bad.out;
 
+    // --report: a report for the logbook as well, HTML by its name.
+    const QString report = stuck.filePath("report.html");
+    const CommandRun reported = LineCheck({"--report", report, stuck.path()});
+    EXPECT_EQ(reported.status, 1) << reported.err;
+    QFile html(report);
+    ASSERT_TRUE(html.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(html.readAll());
+    EXPECT_TRUE(text.contains("<td>L7</td><td>Az 7</td><td>Az-MB</td><td>12</td>")) << "line table";
+    EXPECT_TRUE(text.contains("<td>talvenix-line-check 1.1.0</td>"));
+
     const CommandRun good = LineCheck({healthy.path()});
     EXPECT_EQ(good.status, 0) << good.out << good.err;
     EXPECT_NE(good.out.find("1500 cycles in "), std::string::npos) << good.out;

@@ -95,11 +95,19 @@ TEST_F(LogControlsTest, AnOpenedLogIsShownWithItsNameAndSpanUntilBackToLive) {
     EXPECT_EQ(check.Findings().cycles, 3);
     EXPECT_EQ(window.lineTable()->item(7, 7)->text(), "stuck active");
 
+    // Save report… writes the log's report.
+    ASSERT_TRUE(controls->reportButton()->isVisible());
+    ASSERT_TRUE(controls->SaveReportTo(dir.filePath("night.html")));
+    QFile report(dir.filePath("night.html"));
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(report.readAll().contains("<td><b>stuck active</b></td>"));
+
     controls->backButton()->click();
     EXPECT_FALSE(controls->Shown());
     EXPECT_EQ(window.windowTitle(), "Line check");
     EXPECT_TRUE(window.resetButton()->isEnabled());
     EXPECT_FALSE(controls->backButton()->isVisible());
+    EXPECT_FALSE(controls->reportButton()->isVisible());
     EXPECT_EQ(window.axisTable()->item(2, 0)->text(), "3"); // the live check's cycles
 }
 

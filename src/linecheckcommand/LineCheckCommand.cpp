@@ -56,6 +56,10 @@ Options Parse(const std::vector<std::string>& arguments, std::string& problem) {
 
 } // namespace
 
+const char* LineCheckCommandVersion() {
+    return TALVENIX_VERSION;
+}
+
 std::string LineCheckCommandUsage() {
     return std::string("Usage: ") + Program +
            " [--csv] [--report FILE] FILE-or-FOLDER...\n"

@@ -24,5 +24,7 @@ inline constexpr int UsageExitStatus = 2;
 int RunLineCheckCommand(const std::vector<std::string>& arguments, std::ostream& out,
                         std::ostream& err, const LogReportWriter& report = {});
 
+// "1.1.0"
+const char* LineCheckCommandVersion();
 // The --help text.
 std::string LineCheckCommandUsage();

@@ -5,9 +5,12 @@
 #include "LogText.h"
 #include "Recorder.h"
 #include "RecordingText.h"
+#include "TestReport.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -18,7 +21,8 @@ LogControls::LogControls(QWidget* parent)
     : QWidget(parent), opening_(new LogOpening(this)),
       record_(new QPushButton(QStringLiteral("Record to file…"))), status_(new QLabel),
       open_(new QPushButton(QStringLiteral("Open log…"))),
-      back_(new QPushButton(QStringLiteral("Back to live"))), logNote_(new QLabel) {
+      back_(new QPushButton(QStringLiteral("Back to live"))),
+      report_(new QPushButton(QStringLiteral("Save report…"))), logNote_(new QLabel) {
     record_->setObjectName(QStringLiteral("record"));
     status_->setObjectName(QStringLiteral("recordingStatus"));
     open_->setObjectName(QStringLiteral("openLog"));
@@ -26,6 +30,8 @@ LogControls::LogControls(QWidget* parent)
     record_->hide();
     status_->hide();
     back_->hide();
+    report_->setObjectName(QStringLiteral("saveReport"));
+    report_->hide();
     logNote_->setObjectName(QStringLiteral("logNote"));
     logNote_->setWordWrap(true);
     logNote_->hide();
@@ -42,6 +48,7 @@ LogControls::LogControls(QWidget* parent)
     layout->addWidget(status_);
     layout->addWidget(record_);
     layout->addWidget(open_);
+    layout->addWidget(report_);
     layout->addWidget(back_);
 
     connect(record_, &QPushButton::clicked, this, [this] {
@@ -52,6 +59,7 @@ LogControls::LogControls(QWidget* parent)
         }
     });
     connect(back_, &QPushButton::clicked, this, &LogControls::BackToLive);
+    connect(report_, &QPushButton::clicked, this, &LogControls::AskForReportFile);
     // Both live on the UI thread: direct calls.
     connect(opening_, &LogOpening::Opened, this, &LogControls::Opened);
 }
@@ -164,6 +172,7 @@ void LogControls::Opened(std::shared_ptr<const LogJudgement> judgement) {
     }
     logNote_->setText(note.join(QStringLiteral(" ")));
     logNote_->show();
+    report_->show();
     back_->show();
     emit ShownChanged();
 }
@@ -174,7 +183,10 @@ void LogControls::BackToLive() {
     }
     shown_.reset();
     logNote_->hide();
+    report_->hide();
     back_->hide();
+    report_->setObjectName(QStringLiteral("saveReport"));
+    report_->hide();
     logNote_->setObjectName(QStringLiteral("logNote"));
     logNote_->setWordWrap(true);
     logNote_->hide();
@@ -197,4 +209,32 @@ QString LogControls::Title() const {
     return QStringLiteral("Line check — %1, %2")
         .arg(QString::fromStdString(LogNamesText(*shown_)),
              QString::fromStdString(LogSpanText(*shown_)));
+}
+
+void LogControls::AskForReportFile() {
+    const QString path =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Save report"),
+                                     QDir::home().filePath(QStringLiteral("line-check-report.pdf")),
+                                     QStringLiteral("PDF (*.pdf);;HTML (*.html *.htm)"));
+    if (!path.isEmpty()) {
+        SaveReportTo(path);
+    }
+}
+
+bool LogControls::SaveReportTo(const QString& path) {
+    if (!shown_) {
+        return false;
+    }
+    ReportSubject subject;
+    subject.judgement = shown_.get();
+    subject.program = QGuiApplication::applicationName() + QStringLiteral(" ") +
+                      QGuiApplication::applicationVersion();
+    subject.writtenUtcMs = QDateTime::currentMSecsSinceEpoch();
+    QString error;
+    if (WriteReport(subject, path, error)) {
+        return true;
+    }
+    Tell(QStringLiteral("Save report"), QStringLiteral("The report could not be written to %1:\n%2")
+                                            .arg(QDir::toNativeSeparators(path), error));
+    return false;
 }

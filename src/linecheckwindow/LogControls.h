@@ -16,9 +16,9 @@ struct RecordingStop;
 struct SleepProblem;
 
 // The line check window's recording and log controls: "Record to file…" / "Stop recording"
-// with what the recording has written so far, and "Open log…" / "Back to live". A log opened is
-// judged off the UI thread; the live check goes on meanwhile, and the window shows the log's
-// judgement until "Back to live". UI thread.
+// with what the recording has written so far, "Open log…" / "Back to live", and "Save report…"
+// for the log shown. A log opened is judged off the UI thread; the live check goes on
+// meanwhile, and the window shows the log's judgement until "Back to live". UI thread.
 class LogControls : public QWidget {
     Q_OBJECT
 public:
@@ -34,6 +34,9 @@ public:
     void StopRecording();
     void OpenLogs(const QStringList& paths);
     void BackToLive();
+    // Writes the report of the log shown (PDF, or HTML by the name); a failure is told in a
+    // message.
+    bool SaveReportTo(const QString& path);
 
     // The log shown, or null while the window shows the live check.
     const std::shared_ptr<const LogJudgement>& Shown() const { return shown_; }
@@ -45,6 +48,7 @@ public:
     QLabel* logNote() const { return logNote_; }
     QPushButton* openButton() const { return open_; }
     QPushButton* backButton() const { return back_; }
+    QPushButton* reportButton() const { return report_; }
     LogOpening* opening() const { return opening_; }
     QMessageBox* message() const { return message_; }
 
@@ -55,6 +59,7 @@ signals:
 private:
     void AskForFolderAndRecord();
     void AskForLogAndOpen(bool folder);
+    void AskForReportFile();
     void ShowStatus(const RecordingStatus& status);
     void ShowStop(const RecordingStop& stop);
     void ShowSleepProblem(const SleepProblem& problem);
@@ -68,6 +73,7 @@ private:
     QLabel* status_;
     QPushButton* open_;
     QPushButton* back_;
+    QPushButton* report_;
     QLabel* logNote_;
     QPointer<QMessageBox> message_;
     std::shared_ptr<const LogJudgement> shown_;

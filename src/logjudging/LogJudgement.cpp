@@ -29,6 +29,8 @@ void LogJudging::Row(const LogRow& row) {
     judgement_.lastMs = row.ms;
     ++judgement_.rows;
     judgement_.gaps += gap ? 1 : 0;
+    judgement_.wiggleTests += row.marks.wiggleStart ? 1 : 0;
+    judgement_.settings = {row.az, row.el};
     const double seconds = static_cast<double>(row.ms - judgement_.firstMs) / 1000.0;
     for (TraceOverview& t : judgement_.trace) {
         t.Add(cycle, seconds, gap);
