@@ -124,7 +124,7 @@ TEST_F(LogControlsTest, ALogThatCannotBeReadSaysWhereAndWhatAndTheWindowStaysLiv
     EXPECT_TRUE(controls->openButton()->isEnabled());
 }
 
-TEST_F(LogControlsTest, RecordToFileRecordsTheShownCyclesAndShowsWhatItWrote) {
+RecordingWorker::Setup AwakeSetup() {
     RecordingWorker::Setup setup;
     setup.files = std::make_unique<PosixFileSystem>();
     setup.sleepInhibition = [] {
@@ -136,7 +136,11 @@ TEST_F(LogControlsTest, RecordToFileRecordsTheShownCyclesAndShowsWhatItWrote) {
     };
     setup.program = "talvenix-test-sim 1.1.0";
     setup.port = "simulated rig";
-    Recorder recorder(std::move(setup));
+    return setup;
+}
+
+TEST_F(LogControlsTest, RecordToFileRecordsTheShownCyclesAndShowsWhatItWrote) {
+    Recorder recorder(AwakeSetup());
     window.SetRecorder(&recorder);
     LogControls* controls = window.logControls();
     ASSERT_TRUE(controls->recordButton()->isVisible());
@@ -165,6 +169,21 @@ TEST_F(LogControlsTest, RecordToFileRecordsTheShownCyclesAndShowsWhatItWrote) {
     ASSERT_NO_FATAL_FAILURE(Open({dir.path()}));
     ASSERT_TRUE(controls->Shown());
     EXPECT_EQ(controls->Shown()->rows, 20u);
+}
+
+TEST_F(LogControlsTest, ARecordingThatStopsByItselfSaysWhy) {
+    RecordingWorker::Setup setup = AwakeSetup();
+    setup.limits.keepFree = std::uint64_t{1} << 50; // no disk here has a petabyte free
+    Recorder recorder(std::move(setup));
+    window.SetRecorder(&recorder);
+    LogControls* controls = window.logControls();
+    controls->StartRecording(dir.path());
+    recorder.Record(recorded::Cycle(1, std::chrono::steady_clock::now()));
+    ASSERT_TRUE(RunEventLoopUntil([&] { return controls->message() != nullptr; }));
+    EXPECT_TRUE(controls->message()->text().startsWith("Recording could not start: only "))
+        << controls->message()->text().toStdString();
+    EXPECT_EQ(controls->recordButton()->text(), "Record to file…");
+    EXPECT_FALSE(controls->recordingStatus()->isVisible());
 }
 
 } // namespace
