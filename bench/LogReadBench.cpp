@@ -1,10 +1,11 @@
 // Reading recorded days back: how long a day of cycles (320 000 rows in 24 hour files) takes to
-// read, and the peak memory of reading one day and three days, with the rows only passed on
-// (as a check that judges them as they come) and with every row kept. It reports; it does not
-// judge. Targets are printed beside the figures.
+// read and to judge, and the peak memory of reading and judging one day and three days, with the
+// rows only passed on (as a check that judges them as they come) and with every row kept. It
+// reports; it does not judge. Targets are printed beside the figures.
 //
 // Each reading runs in a child process of its own (this program again, with "read"), so that
-// its peak resident memory is its own.
+// its peak resident memory is its own. The judging of the same days by the line check is
+// measured on the command-line check itself, talvenix-line-check, started as a user starts it.
 
 #include "LogReader.h"
 #include "LogWriter.h"
@@ -12,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
@@ -141,6 +143,70 @@ Figures RunChild(const std::string& self, const std::string& folder, bool keep) 
     return f;
 }
 
+// The peak resident memory of a running process's present program, from /proc (0 when it has
+// ended). The kernel's count that wait4 returns would not do: it starts a spawned child at the
+// spawning process's own peak, which here is the bench's.
+long PeakKbOf(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) {
+            return std::stol(line.substr(6));
+        }
+    }
+    return 0;
+}
+
+// talvenix-line-check on the folder: its wall time, the cycles it says it judged, and its peak
+// resident memory, read every 5 ms while it runs (the judging keeps what it needs from its
+// first hour on, so the last reading is its peak).
+Figures RunLineCheck(const std::string& folder) {
+    int out[2];
+    if (pipe(out) != 0) {
+        return {};
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    std::string program = TALVENIX_LINE_CHECK;
+    std::string where = folder;
+    char* args[] = {program.data(), where.data(), nullptr};
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, args, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    // Its output is a few lines: the pipe holds it while the memory is watched.
+    long peakKb = 0;
+    int status = 0;
+    pid_t ended = 0;
+    while (spawned == 0 && (ended = waitpid(pid, &status, WNOHANG)) == 0) {
+        peakKb = std::max(peakKb, PeakKbOf(pid));
+        usleep(5000);
+    }
+    Figures f;
+    f.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::string text;
+    char buffer[256];
+    ssize_t n = 0;
+    while (spawned == 0 && (n = ::read(out[0], buffer, sizeof buffer)) > 0) {
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(out[0]);
+    // Exit status 0, 1 or 3 is a judgement; 2 is a log it could not read.
+    const auto colon = text.find(": ");
+    if (spawned != 0 || ended != pid || !WIFEXITED(status) || WEXITSTATUS(status) == 2 ||
+        colon == std::string::npos ||
+        std::sscanf(text.c_str() + colon + 2, "%ld cycles", &f.rows) != 1) {
+        std::fprintf(stderr, "talvenix-line-check on %s failed: %s\n", folder.c_str(),
+                     text.c_str());
+        return {};
+    }
+    f.peakMb = static_cast<double>(peakKb) / 1024.0;
+    return f;
+}
+
 void PrintRow(const std::string& measure, const std::string& value, const char* target) {
     std::printf("%-56s %16s %12s\n", measure.c_str(), value.c_str(), target);
 }
@@ -178,6 +244,13 @@ int main(int argc, char** argv) {
     const Figures threePass = best(threeDays, false);
     const Figures dayKeep = best(oneDay, true);
     const Figures threeKeep = best(threeDays, true);
+    const auto bestCheck = [&](const std::string& folder) {
+        const Figures a = RunLineCheck(folder);
+        const Figures b = RunLineCheck(folder);
+        return a.seconds <= b.seconds ? a : b;
+    };
+    const Figures dayJudged = bestCheck(oneDay);
+    const Figures threeJudged = bestCheck(threeDays);
 
     std::printf("Reading recorded logs: a day is %d hour files of %d rows\n", HoursPerDay,
                 RowsPerHour);
@@ -193,13 +266,23 @@ int main(int argc, char** argv) {
     PrintRow("peak memory, three days, rows kept (MB)", Fixed(threeKeep.peakMb, 1), "");
     PrintRow("one day, rows kept: seconds", Fixed(dayKeep.seconds, 3), "");
     PrintRow("size of a kept row (bytes)", std::to_string(sizeof(LogRow)), "");
+    PrintRow("talvenix-line-check, one day: seconds", Fixed(dayJudged.seconds, 3), "<= 10");
+    PrintRow("talvenix-line-check, three days: seconds", Fixed(threeJudged.seconds, 3), "");
+    PrintRow("talvenix-line-check, peak memory, one day (MB)", Fixed(dayJudged.peakMb, 1), "");
+    PrintRow("talvenix-line-check, peak memory, three days (MB)", Fixed(threeJudged.peakMb, 1),
+             "one day + 10 %");
     std::printf("BENCH log_read_day_s=%.3f log_read_rows_per_s=%.0f log_read_3days_s=%.3f "
                 "log_pass_day_peak_mb=%.1f log_pass_3days_peak_mb=%.1f "
                 "log_keep_day_peak_mb=%.1f log_keep_3days_peak_mb=%.1f log_keep_day_s=%.3f\n",
                 dayPass.seconds, static_cast<double>(dayPass.rows) / dayPass.seconds,
                 threePass.seconds, dayPass.peakMb, threePass.peakMb, dayKeep.peakMb,
                 threeKeep.peakMb, dayKeep.seconds);
+    std::printf("BENCH line_check_day_s=%.3f line_check_3days_s=%.3f line_check_day_peak_mb=%.1f "
+                "line_check_3days_peak_mb=%.1f line_check_3days_over_day=%.3f\n",
+                dayJudged.seconds, threeJudged.seconds, dayJudged.peakMb, threeJudged.peakMb,
+                threeJudged.peakMb / dayJudged.peakMb);
     const bool complete = dayPass.rows == HoursPerDay * RowsPerHour &&
+                          dayJudged.rows == dayPass.rows && threeJudged.rows == threePass.rows &&
                           threePass.rows == 3 * HoursPerDay * RowsPerHour &&
                           dayKeep.rows == dayPass.rows && threeKeep.rows == threePass.rows;
     return complete ? 0 : 1;

@@ -4,11 +4,18 @@
 #include "Form1.h"
 #include "LineCheck.h"
 #include "LineCheckWindow.h"
+#include "Recorder.h"
 
-void AddLineCheck(TForm1& mainWindow, ExtraWindows& windows, LineCheck& check) {
+void AddLineCheck(TForm1& mainWindow, ExtraWindows& windows, LineCheck& check, Recorder* recorder) {
     // The main window emits on the UI thread, where the check lives: a direct call.
     QObject::connect(&mainWindow, &TForm1::ValuesShown, &mainWindow,
                      [&check](const TShownValues& values) { check.Add(values); });
-    windows.Add(std::make_unique<LineCheckWindow>(check), QString::fromUtf8(LineCheckMenuText),
-                QKeySequence(Qt::Key_F2), ExtraWindows::AtStart::Hidden);
+    auto window = std::make_unique<LineCheckWindow>(check);
+    if (recorder) {
+        // On the UI thread too: Record only puts a copy into the recording's mailbox.
+        QObject::connect(&mainWindow, &TForm1::ValuesShown, recorder, &Recorder::Record);
+        window->SetRecorder(recorder);
+    }
+    windows.Add(std::move(window), QString::fromUtf8(LineCheckMenuText), QKeySequence(Qt::Key_F2),
+                ExtraWindows::AtStart::Hidden);
 }

@@ -3,6 +3,7 @@
 #include "BackgroundRereading.h"
 #include "LineCheck.h"
 #include "LineCheckWording.h"
+#include "LogControls.h"
 #include "LogSaving.h"
 #include "PositionTrace.h"
 
@@ -214,6 +215,9 @@ QHBoxLayout* LineCheckWindow::BuildControls() {
     reset_->setObjectName(QStringLiteral("reset"));
     save_ = new QPushButton(QStringLiteral("Save log…"));
     save_->setObjectName(QStringLiteral("saveLog"));
+    logControls_ = new LogControls;
+    logControls_->SetRecorder(recorder_);
+    connect(logControls_, &LogControls::ShownChanged, this, &LineCheckWindow::ShowLogOrLive);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(new QLabel(QStringLiteral("A jump is more than")));
@@ -221,6 +225,7 @@ QHBoxLayout* LineCheckWindow::BuildControls() {
     buttons->addWidget(new QLabel(QStringLiteral("of a turn between two cycles")));
     buttons->addWidget(rereadingNote_);
     buttons->addStretch();
+    buttons->addWidget(logControls_, 1);
     buttons->addWidget(reset_);
     buttons->addWidget(save_);
     return buttons;
@@ -248,18 +253,21 @@ void LineCheckWindow::hideEvent(QHideEvent* event) {
 // Redraws only when a cycle has come in since the last time (or the check was reset).
 void LineCheckWindow::Refresh() {
     EnsureBuilt();
-    const std::uint64_t upTo = check_.Record().NextSerial();
+    // An opened log's judgement stands still; the live check goes on under it.
+    const LogJudgement* log = logControls_->Shown().get();
+    const LineCheck& shown = log ? *log->check : check_;
+    const std::uint64_t upTo = shown.Record().NextSerial();
     if (upTo == shownUpTo_) {
         return;
     }
     shownUpTo_ = upTo;
     ++refreshes_;
-    const LineCheckReport report = WordFindings(check_.Findings());
+    const LineCheckReport report = WordFindings(log ? log->findings : check_.Findings());
     ShowVerdict(report);
     ShowLines(report);
     ShowAxes(report);
     if (trace_) {
-        trace_->Draw(check_);
+        trace_->Draw(shown);
     }
 }
 
@@ -315,6 +323,29 @@ void LineCheckWindow::ShowAxes(const LineCheckReport& report) {
         axes_->setFixedHeight(axes_->horizontalHeader()->height() +
                               axes_->verticalHeader()->length() + 2 * axes_->frameWidth());
     }
+}
+
+void LineCheckWindow::SetRecorder(Recorder* recorder) {
+    recorder_ = recorder;
+    if (logControls_) {
+        logControls_->SetRecorder(recorder);
+    }
+}
+
+LogControls* LineCheckWindow::logControls() {
+    EnsureBuilt();
+    return logControls_;
+}
+
+void LineCheckWindow::ShowLogOrLive() {
+    const bool live = !logControls_->Shown();
+    setWindowTitle(logControls_->Title());
+    for (QWidget* w : {static_cast<QWidget*>(reset_), static_cast<QWidget*>(save_),
+                       static_cast<QWidget*>(jumpDivisor_)}) {
+        w->setEnabled(live);
+    }
+    shownUpTo_ = ~std::uint64_t{0};
+    Refresh();
 }
 
 void LineCheckWindow::ResetCheck() {

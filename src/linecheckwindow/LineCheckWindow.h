@@ -9,6 +9,8 @@ class BackgroundLogSave;
 class BackgroundRereading;
 class LineCheck;
 struct LineCheckReport;
+class LogControls;
+class Recorder;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
@@ -44,6 +46,10 @@ public:
     // Asks for a file and saves the log there.
     void SaveLog();
     void ResetCheck();
+    // The recorder of the shown cycles, for "Record to file…"; it must outlive the window.
+    void SetRecorder(Recorder* recorder);
+    // "Record to file…", "Open log…", "Back to live".
+    LogControls* logControls();
 
     // Its parts, built on first use: a window never opened costs no more than its check.
     QLabel* verdict();
@@ -76,7 +82,11 @@ private:
     void ShowAxes(const LineCheckReport& report);
     void ShowSaved(const QString& path, bool saved, const QString& error);
 
+    void ShowLogOrLive();
+
     LineCheck& check_;
+    Recorder* recorder_ = nullptr;
+    LogControls* logControls_ = nullptr;
     bool built_ = false;
     QLabel* verdict_ = nullptr;
     QTableWidget* lines_ = nullptr;

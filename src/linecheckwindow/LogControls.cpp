@@ -1,0 +1,240 @@
+#include "LogControls.h"
+
+#include "LogJudgementText.h"
+#include "LogOpening.h"
+#include "LogText.h"
+#include "Recorder.h"
+#include "RecordingText.h"
+#include "TestReport.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+
+LogControls::LogControls(QWidget* parent)
+    : QWidget(parent), opening_(new LogOpening(this)),
+      record_(new QPushButton(QStringLiteral("Record to file…"))), status_(new QLabel),
+      open_(new QPushButton(QStringLiteral("Open log…"))),
+      back_(new QPushButton(QStringLiteral("Back to live"))),
+      report_(new QPushButton(QStringLiteral("Save report…"))), logNote_(new QLabel) {
+    record_->setObjectName(QStringLiteral("record"));
+    status_->setObjectName(QStringLiteral("recordingStatus"));
+    open_->setObjectName(QStringLiteral("openLog"));
+    back_->setObjectName(QStringLiteral("backToLive"));
+    record_->hide();
+    status_->hide();
+    back_->hide();
+    report_->setObjectName(QStringLiteral("saveReport"));
+    report_->hide();
+    logNote_->setObjectName(QStringLiteral("logNote"));
+    logNote_->setWordWrap(true);
+    logNote_->hide();
+
+    auto* menu = new QMenu(open_);
+    menu->addAction(QStringLiteral("A file…"), this, [this] { AskForLogAndOpen(false); });
+    menu->addAction(QStringLiteral("A folder of hour files…"), this,
+                    [this] { AskForLogAndOpen(true); });
+    open_->setMenu(menu);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(logNote_, 1);
+    layout->addWidget(status_);
+    layout->addWidget(record_);
+    layout->addWidget(open_);
+    layout->addWidget(report_);
+    layout->addWidget(back_);
+
+    connect(record_, &QPushButton::clicked, this, [this] {
+        if (recorder_ && recorder_->Recording()) {
+            StopRecording();
+        } else {
+            AskForFolderAndRecord();
+        }
+    });
+    connect(back_, &QPushButton::clicked, this, &LogControls::BackToLive);
+    connect(report_, &QPushButton::clicked, this, &LogControls::AskForReportFile);
+    // Both live on the UI thread: direct calls.
+    connect(opening_, &LogOpening::Opened, this, &LogControls::Opened);
+}
+
+LogControls::~LogControls() = default;
+
+void LogControls::SetRecorder(Recorder* recorder) {
+    recorder_ = recorder;
+    record_->setVisible(recorder_ != nullptr);
+    if (!recorder_) {
+        return;
+    }
+    // The recorder emits on the UI thread, where the controls live: direct calls.
+    connect(recorder_, &Recorder::StatusChanged, this, &LogControls::ShowStatus);
+    connect(recorder_, &Recorder::Stopped, this, &LogControls::ShowStop);
+    connect(recorder_, &Recorder::SleepNotPrevented, this, &LogControls::ShowSleepProblem);
+    ShowRecording(recorder_->Recording());
+}
+
+void LogControls::AskForFolderAndRecord() {
+    const QString folder =
+        QFileDialog::getExistingDirectory(this, QStringLiteral("Record to file"), QDir::homePath());
+    if (!folder.isEmpty()) {
+        StartRecording(folder);
+    }
+}
+
+void LogControls::StartRecording(const QString& folder) {
+    if (!recorder_) {
+        return;
+    }
+    recorder_->Start(folder);
+    status_->setText(QStringLiteral("Recording to %1…").arg(QDir::toNativeSeparators(folder)));
+    ShowRecording(true);
+}
+
+void LogControls::StopRecording() {
+    if (recorder_) {
+        recorder_->Stop();
+    }
+    ShowRecording(false);
+}
+
+void LogControls::ShowRecording(bool recording) {
+    record_->setText(recording ? QStringLiteral("Stop recording")
+                               : QStringLiteral("Record to file…"));
+    status_->setVisible(recording);
+}
+
+void LogControls::ShowStatus(const RecordingStatus& status) {
+    if (recorder_ && recorder_->Recording()) {
+        status_->setText(QString::fromStdString(RecordingStatusText(status)));
+    }
+}
+
+void LogControls::ShowStop(const RecordingStop& stop) {
+    if (recorder_ && recorder_->Recording()) {
+        return; // the end of an earlier recording; a new one has started since
+    }
+    ShowRecording(false);
+    if (stop.end != RecordingEnd::Asked) {
+        Tell(QStringLiteral("Recording"), QString::fromStdString(RecordingStopText(stop)));
+    }
+}
+
+void LogControls::ShowSleepProblem(const SleepProblem& problem) {
+    Tell(QStringLiteral("Recording"), QString::fromStdString(SleepProblemText(problem)));
+}
+
+void LogControls::AskForLogAndOpen(bool folder) {
+    QStringList paths;
+    if (folder) {
+        const QString path = QFileDialog::getExistingDirectory(
+            this, QStringLiteral("Open a folder of hour files"), QDir::homePath());
+        if (!path.isEmpty()) {
+            paths << path;
+        }
+    } else {
+        const QString path =
+            QFileDialog::getOpenFileName(this, QStringLiteral("Open log"), QDir::homePath(),
+                                         QStringLiteral("Logs (*.csv);;All files (*)"));
+        if (!path.isEmpty()) {
+            paths << path;
+        }
+    }
+    if (!paths.isEmpty()) {
+        OpenLogs(paths);
+    }
+}
+
+void LogControls::OpenLogs(const QStringList& paths) {
+    open_->setEnabled(false);
+    open_->setText(QStringLiteral("Opening…"));
+    opening_->Open(paths);
+}
+
+void LogControls::Opened(std::shared_ptr<const LogJudgement> judgement) {
+    open_->setEnabled(true);
+    open_->setText(QStringLiteral("Open log…"));
+    if (judgement->error) {
+        Tell(QStringLiteral("Open log"),
+             QStringLiteral("The log could not be read:\n%1")
+                 .arg(QString::fromStdString(LogErrorText(*judgement->error))));
+        return;
+    }
+    shown_ = std::move(judgement);
+    QStringList note{QString::fromStdString(LogExtentText(*shown_))};
+    for (const std::string& caveat : LogCaveats(*shown_)) {
+        note << QString::fromStdString(caveat);
+    }
+    logNote_->setText(note.join(QStringLiteral(" ")));
+    logNote_->show();
+    report_->show();
+    back_->show();
+    emit ShownChanged();
+}
+
+void LogControls::BackToLive() {
+    if (!shown_) {
+        return;
+    }
+    shown_.reset();
+    logNote_->hide();
+    report_->hide();
+    back_->hide();
+    report_->setObjectName(QStringLiteral("saveReport"));
+    report_->hide();
+    logNote_->setObjectName(QStringLiteral("logNote"));
+    logNote_->setWordWrap(true);
+    logNote_->hide();
+    emit ShownChanged();
+}
+
+void LogControls::Tell(const QString& title, const QString& text) {
+    if (message_) {
+        message_->close();
+    }
+    message_ = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok, this);
+    message_->setAttribute(Qt::WA_DeleteOnClose);
+    message_->open();
+}
+
+QString LogControls::Title() const {
+    if (!shown_) {
+        return QStringLiteral("Line check");
+    }
+    return QStringLiteral("Line check — %1, %2")
+        .arg(QString::fromStdString(LogNamesText(*shown_)),
+             QString::fromStdString(LogSpanText(*shown_)));
+}
+
+void LogControls::AskForReportFile() {
+    const QString path =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Save report"),
+                                     QDir::home().filePath(QStringLiteral("line-check-report.pdf")),
+                                     QStringLiteral("PDF (*.pdf);;HTML (*.html *.htm)"));
+    if (!path.isEmpty()) {
+        SaveReportTo(path);
+    }
+}
+
+bool LogControls::SaveReportTo(const QString& path) {
+    if (!shown_) {
+        return false;
+    }
+    ReportSubject subject;
+    subject.judgement = shown_.get();
+    subject.program = QGuiApplication::applicationName() + QStringLiteral(" ") +
+                      QGuiApplication::applicationVersion();
+    subject.writtenUtcMs = QDateTime::currentMSecsSinceEpoch();
+    QString error;
+    if (WriteReport(subject, path, error)) {
+        return true;
+    }
+    Tell(QStringLiteral("Save report"), QStringLiteral("The report could not be written to %1:\n%2")
+                                            .arg(QDir::toNativeSeparators(path), error));
+    return false;
+}

@@ -1,0 +1,28 @@
+#include "LogCycles.h"
+
+TShownValues ShownValuesOf(const LogRow& row, std::uint64_t cycle) {
+    TShownValues shown;
+    shown.AzLB = row.AzLB;
+    shown.AzMB = row.AzMB;
+    shown.AzHB = row.AzHB;
+    shown.ElLB = row.ElLB;
+    shown.ElHB = row.ElHB;
+    shown.AzGray = row.AzGray;
+    shown.ElGray = row.ElGray;
+    shown.AzBin = row.AzBin;
+    shown.ElBin = row.ElBin;
+    shown.AzDegStr = TShortText(row.AzAngle.data());
+    shown.ElDegStr = TShortText(row.ElAngle.data());
+    shown.Cycle = cycle;
+    shown.Modes = ModesOf(row);
+    shown.Settings = SettingsOf(row);
+    shown.CycleTime = std::chrono::steady_clock::time_point(std::chrono::milliseconds(row.ms));
+    return shown;
+}
+
+TShownValues LogCycles::Next(const LogRow& row) {
+    const bool gap = row.marks.gap || (lastMs_ && row.ms - *lastMs_ > GapWithoutMark.count());
+    cycle_ += gap && lastMs_ ? 2 : 1;
+    lastMs_ = row.ms;
+    return ShownValuesOf(row, cycle_);
+}

@@ -1,0 +1,147 @@
+#include "TestReport.h"
+
+#include "LineCheckWording.h"
+#include "LogJudgementText.h"
+#include "LogOutcome.h"
+#include "LogWriter.h"
+#include "TracePicture.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QTextDocument>
+
+namespace {
+
+QString Html(const std::string& s) {
+    return QString::fromStdString(s).toHtmlEscaped();
+}
+
+QString Cell(const QString& text, bool header = false) {
+    return header ? "<th align=\"left\">" + text + "</th>" : "<td>" + text + "</td>";
+}
+
+QString Settings(const LogAxis& axis) {
+    return Cell(Html(std::string(CodeWord(axis.code)))) + Cell(QString::number(axis.pulses)) +
+           Cell(QString::number(axis.excess));
+}
+
+} // namespace
+
+QString ReportHtml(const ReportSubject& subject, const QString& pictureUrl) {
+    const LogJudgement& j = *subject.judgement;
+    const LineCheckReport r = WordFindings(j.findings);
+    QString h;
+    h += "<html><head><meta charset=\"utf-8\"><title>Line check report</title></head><body>";
+    h += "<h1>Line check report</h1>";
+    h += "<table cellpadding=\"2\">";
+    h += "<tr>" + Cell("Written", true) +
+         Cell(QDateTime::fromMSecsSinceEpoch(subject.writtenUtcMs, Qt::UTC)
+                  .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss 'UTC'"))) +
+         "</tr>";
+    h += "<tr>" + Cell("Program", true) + Cell(subject.program.toHtmlEscaped()) + "</tr>";
+    h += "<tr>" + Cell("Log judged", true) + Cell(Html(LogNamesText(j))) + "</tr>";
+    h += "<tr>" + Cell("Time span", true) + Cell(Html(LogSpanText(j))) + "</tr>";
+    h += "<tr>" + Cell("Cycles", true) + Cell(Html(LogExtentText(j))) + "</tr>";
+    if (!j.files.empty()) {
+        h += "<tr>" + Cell("Port", true) + Cell(Html(j.files.front().header.port)) + "</tr>";
+        h += "<tr>" + Cell("Recorded by", true) + Cell(Html(j.files.front().header.program)) +
+             "</tr>";
+    }
+    h += "</table>";
+    for (const std::string& caveat : LogCaveats(j)) {
+        h += "<p><i>" + Html(caveat) + "</i></p>";
+    }
+
+    h += "<h2>Settings</h2><table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">";
+    h += "<tr>" + Cell("Axis", true) + Cell("Code", true) + Cell("Pulses", true) +
+         Cell("Excess", true) + "</tr>";
+    if (j.settingsKnown) {
+        h += "<tr>" + Cell("Az") + Settings(j.settings[0]) + "</tr>";
+        h += "<tr>" + Cell("El") + Settings(j.settings[1]) + "</tr>";
+    } else {
+        h += "<tr>" + Cell("Az") + Cell(Html(std::string(CodeWord(j.settings[0].code)))) +
+             Cell("unknown") + Cell("unknown") + "</tr>";
+        h += "<tr>" + Cell("El") + Cell(Html(std::string(CodeWord(j.settings[1].code)))) +
+             Cell("unknown") + Cell("unknown") + "</tr>";
+    }
+    h += "</table>";
+
+    h += "<h2>Verdict</h2><p><b>" + Html(r.summary) + "</b></p>";
+    h += "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">";
+    h += "<tr>" + Cell("Axis", true) + Cell("Positions seen", true) + Cell("Cycles", true) +
+         Cell("Jumps", true) + Cell("Verdict", true) + "</tr>";
+    for (const AxisReport& a : r.axes) {
+        h += "<tr>" + Cell(a.elevation ? "El" : "Az") +
+             Cell(a.positionsSeen ? QString("%1 .. %2").arg(a.lowest).arg(a.highest) : QString()) +
+             Cell(QString::number(a.cycles)) + Cell(QString::number(a.jumps)) +
+             Cell(Html(a.verdict)) + "</tr>";
+    }
+    h += "</table>";
+
+    h += "<h2>Lines</h2><table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">";
+    h += "<tr>" + Cell("Line", true) + Cell("Axis bit", true) + Cell("Group", true) +
+         Cell("Pin", true) + Cell("Changes", true) + Cell("Verdict", true) + "</tr>";
+    for (const LineReport& l : r.lines) {
+        const QString verdict =
+            IsFault(l.verdict) ? "<b>" + Html(l.verdictText) + "</b>" : Html(l.verdictText);
+        h += "<tr>" + Cell(Html(l.name)) +
+             Cell(QString("%1 %2").arg(l.line.elevation ? "El" : "Az").arg(l.line.bit)) +
+             Cell(Html(l.group)) + Cell(QString::number(l.pin)) + Cell(QString::number(l.changes)) +
+             Cell(verdict) + "</tr>";
+    }
+    h += "</table>";
+
+    const std::string notExercised = NotExercisedText(r, LinesNotExercised(j.findings));
+    h += "<h2>Lines not exercised</h2><p>" +
+         (notExercised.empty() ? QString("None: every used line was exercised.")
+                               : Html(notExercised)) +
+         "</p>";
+    h += "<h2>Wiggle test</h2><p>" +
+         (j.wiggleTests == 0
+              ? QString("No wiggle test ran in this log.")
+              : QString("Wiggle tests started in this log: %1. Their results are not judged "
+                        "from a log.")
+                    .arg(j.wiggleTests)) +
+         "</p>";
+    h += "<h2>Trace</h2><p><img src=\"" + pictureUrl.toHtmlEscaped() + "\" width=\"640\"></p>";
+    h += "</body></html>";
+    return h;
+}
+
+bool WriteReport(const ReportSubject& subject, const QString& path, QString& error) {
+    const QImage picture = TracePicture(*subject.judgement);
+    QByteArray bytes;
+    const bool html = path.endsWith(QStringLiteral(".html"), Qt::CaseInsensitive) ||
+                      path.endsWith(QStringLiteral(".htm"), Qt::CaseInsensitive);
+    if (html) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        bytes = ReportHtml(subject, "data:image/png;base64," + QString::fromLatin1(png.toBase64()))
+                    .toUtf8();
+    } else {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter pdf(&buffer);
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        pdf.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+        pdf.setTitle(QStringLiteral("Line check report"));
+        pdf.setCreator(subject.program);
+        QTextDocument document;
+        document.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("trace.png")),
+                             picture);
+        document.setHtml(ReportHtml(subject, QStringLiteral("trace.png")));
+        document.print(&pdf);
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        error = file.errorString();
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,189 @@
+// The line check window's recording and log controls: a log opened is judged off the UI thread
+// and shown with its name and span in the title while the live check goes on; "Back to live"
+// returns; a log that cannot be read says why; "Record to file…" records the shown cycles and
+// shows what it has written.
+
+#include "LogControls.h"
+
+#include "EventLoopWait.h"
+#include "LineCheck.h"
+#include "LineCheckWindow.h"
+#include "LogOpening.h"
+#include "LogSamples.h"
+#include "RecordedCycles.h"
+#include "Recorder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Two Gray encoders turning, azimuth line L7 stuck active.
+std::string StuckLog() {
+    std::vector<LogRow> rows;
+    for (int i = 0; i < 1440; ++i) {
+        LogRow r = logsample::Row(i * 270, i % 360, i % 720 < 360 ? i % 720 : 719 - i % 720);
+        const auto word = static_cast<std::uint16_t>((i % 360 ^ (i % 360) >> 1) | 0x80);
+        r.AzLB = word & LogGroups()[0].weights;
+        r.AzMB = word & LogGroups()[1].weights;
+        r.AzHB = word & LogGroups()[2].weights;
+        rows.push_back(r);
+    }
+    return logsample::Text(logsample::Header(), rows);
+}
+
+QString Write(const QTemporaryDir& dir, const QString& name, const std::string& text) {
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text.data(), static_cast<qint64>(text.size()));
+    return path;
+}
+
+class LogControlsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        // Built before it is shown: a layout shows the children of a shown window only at the
+        // next turn of the event loop.
+        window.logControls();
+        window.show();
+    }
+
+    // Opens the logs as "Open log…" does and waits for the judgement.
+    void Open(const QStringList& paths) {
+        LogControls* controls = window.logControls();
+        controls->OpenLogs(paths);
+        ASSERT_TRUE(RunEventLoopUntil([&] { return !controls->opening()->Running(); }));
+        QCoreApplication::processEvents();
+    }
+
+    QTemporaryDir dir;
+    LineCheck check;
+    LineCheckWindow window{check};
+};
+
+TEST_F(LogControlsTest, AnOpenedLogIsShownWithItsNameAndSpanUntilBackToLive) {
+    const QString path = Write(dir, "night.csv", StuckLog());
+    ASSERT_NO_FATAL_FAILURE(Open({path}));
+    LogControls* controls = window.logControls();
+    ASSERT_TRUE(controls->Shown());
+    EXPECT_EQ(window.windowTitle(),
+              "Line check — night.csv, 2026-12-15 03:00:00 to 03:06:28 UTC (0:06:28)");
+    EXPECT_TRUE(window.verdict()->text().startsWith("Az line L7 (Az-MB, pin 12) stuck active"))
+        << window.verdict()->text().toStdString();
+    EXPECT_EQ(window.lineTable()->item(7, 7)->text(), "stuck active");
+    EXPECT_FALSE(window.resetButton()->isEnabled());
+    EXPECT_FALSE(window.saveButton()->isEnabled());
+    EXPECT_FALSE(window.jumpDivisor()->isEnabled());
+    EXPECT_TRUE(controls->backButton()->isVisible());
+    EXPECT_EQ(controls->logNote()->text(), "1440 cycles in 1 file");
+
+    // The live check goes on under the log, and the window keeps showing the log.
+    for (int i = 1; i <= 3; ++i) {
+        check.Add(recorded::Cycle(static_cast<std::uint64_t>(i), std::chrono::steady_clock::now()));
+    }
+    window.Refresh();
+    EXPECT_EQ(check.Findings().cycles, 3);
+    EXPECT_EQ(window.lineTable()->item(7, 7)->text(), "stuck active");
+
+    // Save report… writes the log's report.
+    ASSERT_TRUE(controls->reportButton()->isVisible());
+    ASSERT_TRUE(controls->SaveReportTo(dir.filePath("night.html")));
+    QFile report(dir.filePath("night.html"));
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(report.readAll().contains("<td><b>stuck active</b></td>"));
+
+    controls->backButton()->click();
+    EXPECT_FALSE(controls->Shown());
+    EXPECT_EQ(window.windowTitle(), "Line check");
+    EXPECT_TRUE(window.resetButton()->isEnabled());
+    EXPECT_FALSE(controls->backButton()->isVisible());
+    EXPECT_FALSE(controls->reportButton()->isVisible());
+    EXPECT_EQ(window.axisTable()->item(2, 0)->text(), "3"); // the live check's cycles
+}
+
+TEST_F(LogControlsTest, ALogThatCannotBeReadSaysWhereAndWhatAndTheWindowStaysLive) {
+    const QString path =
+        Write(dir, "bad.csv", logsample::Text(logsample::Header(), {}) + "0.000,3,0,0,0,0\n");
+    ASSERT_NO_FATAL_FAILURE(Open({path}));
+    LogControls* controls = window.logControls();
+    EXPECT_FALSE(controls->Shown());
+    EXPECT_EQ(window.windowTitle(), "Line check");
+    ASSERT_TRUE(controls->message());
+    EXPECT_TRUE(controls->message()->text().contains(path + ":7:"))
+        << controls->message()->text().toStdString();
+    EXPECT_TRUE(controls->openButton()->isEnabled());
+}
+
+RecordingWorker::Setup AwakeSetup() {
+    RecordingWorker::Setup setup;
+    setup.files = std::make_unique<PosixFileSystem>();
+    setup.sleepInhibition = [] {
+        class Awake : public SleepInhibition {
+            void Acquire(const std::string&, Answer answer) override { answer(std::nullopt); }
+            void Release() override {}
+        };
+        return std::make_unique<Awake>();
+    };
+    setup.program = "talvenix-test-sim 1.1.0";
+    setup.port = "simulated rig";
+    return setup;
+}
+
+TEST_F(LogControlsTest, RecordToFileRecordsTheShownCyclesAndShowsWhatItWrote) {
+    Recorder recorder(AwakeSetup());
+    window.SetRecorder(&recorder);
+    LogControls* controls = window.logControls();
+    ASSERT_TRUE(controls->recordButton()->isVisible());
+    EXPECT_EQ(controls->recordButton()->text(), "Record to file…");
+
+    controls->StartRecording(dir.path());
+    EXPECT_EQ(controls->recordButton()->text(), "Stop recording");
+    EXPECT_TRUE(controls->recordingStatus()->isVisible());
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 1; i <= 20; ++i) {
+        recorder.Record(recorded::Cycle(static_cast<std::uint64_t>(i),
+                                        start + i * std::chrono::milliseconds(270)));
+    }
+    ASSERT_TRUE(RunEventLoopUntil([&] {
+        return controls->recordingStatus()->text().startsWith("Recording to " + dir.path() + ": ");
+    })) << controls->recordingStatus()->text().toStdString();
+
+    controls->recordButton()->click();
+    EXPECT_EQ(controls->recordButton()->text(), "Record to file…");
+    EXPECT_FALSE(controls->recordingStatus()->isVisible());
+    QSignalSpy stopped(&recorder, &Recorder::Stopped);
+    ASSERT_TRUE(stopped.wait(10000));
+    EXPECT_FALSE(controls->message()); // asked to stop: nothing to tell
+
+    // What it recorded opens as a log.
+    ASSERT_NO_FATAL_FAILURE(Open({dir.path()}));
+    ASSERT_TRUE(controls->Shown());
+    EXPECT_EQ(controls->Shown()->rows, 20u);
+}
+
+TEST_F(LogControlsTest, ARecordingThatStopsByItselfSaysWhy) {
+    RecordingWorker::Setup setup = AwakeSetup();
+    setup.limits.keepFree = std::uint64_t{1} << 50; // no disk here has a petabyte free
+    Recorder recorder(std::move(setup));
+    window.SetRecorder(&recorder);
+    LogControls* controls = window.logControls();
+    controls->StartRecording(dir.path());
+    recorder.Record(recorded::Cycle(1, std::chrono::steady_clock::now()));
+    ASSERT_TRUE(RunEventLoopUntil([&] { return controls->message() != nullptr; }));
+    EXPECT_TRUE(controls->message()->text().startsWith("Recording could not start: only "))
+        << controls->message()->text().toStdString();
+    EXPECT_EQ(controls->recordButton()->text(), "Record to file…");
+    EXPECT_FALSE(controls->recordingStatus()->isVisible());
+}
+
+} // namespace
