@@ -5,6 +5,7 @@
 #include "LineCheckWording.h"
 #include "LogFile.h"
 #include "PositionTrace.h"
+#include "WigglePanel.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -62,7 +63,7 @@ LineCheckWindow::LineCheckWindow(LineCheck& check, QWidget* parent)
     });
     redraw_->setInterval(RedrawMs);
     connect(redraw_, &QTimer::timeout, this, &LineCheckWindow::Refresh);
-    resize(1100, 720);
+    resize(1440, 720);
 }
 
 void LineCheckWindow::EnsureBuilt() {
@@ -118,6 +119,11 @@ PositionTrace* LineCheckWindow::trace() {
     return trace_;
 }
 
+WigglePanel* LineCheckWindow::wiggle() {
+    EnsureBuilt();
+    return wiggle_;
+}
+
 LineCheckWindow::~LineCheckWindow() = default;
 
 void LineCheckWindow::BuildLayout() {
@@ -134,6 +140,8 @@ void LineCheckWindow::BuildLayout() {
     auto* middle = new QHBoxLayout;
     middle->addWidget(lines_, 5);
     middle->addLayout(right_, 3);
+    wiggle_ = new WigglePanel(check_);
+    middle->addWidget(wiggle_, 3);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(verdict_);
