@@ -76,6 +76,7 @@ WigglePanel::WigglePanel(LineCheck& check, std::function<void()> beep, QWidget* 
     lines_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lines_->setSelectionMode(QAbstractItemView::NoSelection);
     lines_->setFocusPolicy(Qt::NoFocus);
+    lines_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     lines_->horizontalHeader()->setStretchLastSection(true);
     lines_->verticalHeader()->setDefaultSectionSize(lines_->fontMetrics().height() + 4);
 
