@@ -5,6 +5,7 @@
 
 #include "LineCheck.h"
 #include "LineCheckWindow.h"
+#include "LogSaving.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -33,10 +34,13 @@ class WigglePanelTest : public testing::Test {
 protected:
     void Cycle(std::uint16_t azWord) {
         now += 270ms;
-        check.Add(Standing(azWord));
+        TShownValues v = Standing(azWord);
+        v.Cycle = ++number;
+        check.Add(v);
     }
 
     std::chrono::steady_clock::time_point now{};
+    std::uint64_t number = 0; // the scan's cycle numbers, without gaps
     LineCheck check{[this] { return now; }};
     int beeps = 0;
     WigglePanel panel{check, [this] { ++beeps; }};
@@ -93,6 +97,35 @@ TEST_F(WigglePanelTest, StopKeepsTheCountsAndAnotherWindowShowsThem) {
     LineCheckWindow window(check);
     EXPECT_EQ(window.wiggle()->counter()->text(), "1");
     EXPECT_EQ(window.wiggle()->lines()->item(0, 0)->text(), "L9");
+}
+
+TEST_F(WigglePanelTest, ASavedLogCarriesTheTestsStartStopAndGlitches) {
+    Cycle(Az123);
+    QTest::mouseClick(panel.startButton(), Qt::LeftButton);
+    TShownValues glitch = Standing(Az123);
+    glitch.GlitchLines = 1u << 7;
+    glitch.Cycle = ++number;
+    now += 270ms;
+    check.Add(glitch);
+    QTest::mouseClick(panel.stopButton(), Qt::LeftButton);
+    Cycle(Az123);
+    std::vector<CycleEntry> cycles;
+    for (std::size_t i = 0; i < check.Record().Size(); ++i) {
+        cycles.push_back(check.Record()[i]);
+    }
+    const std::string log = CycleLogOf(cycles, LogHeader{});
+    const auto marks = [&log] {
+        std::vector<std::string> m;
+        for (std::size_t end = log.find('\n'), start = 0; end != std::string::npos;
+             start = end + 1, end = log.find('\n', start)) {
+            const std::string row = log.substr(start, end - start);
+            if (!row.empty() && row[0] != '#' && row.rfind("seconds", 0) != 0) {
+                m.push_back(row.substr(row.rfind(',') + 1));
+            }
+        }
+        return m;
+    }();
+    EXPECT_EQ(marks, (std::vector<std::string>{"", "wiggle-start glitch:L7", "wiggle-stop"}));
 }
 
 } // namespace
