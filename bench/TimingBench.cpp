@@ -19,7 +19,8 @@
 // Configurations() and reports its figures under its own key prefix. The line check records
 // every shown cycle in all; in the second its window is open and draws its trace; in the third
 // the remote view runs as the program wires it, with 8 WebSocket viewers connected over the
-// loopback (their own thread in this process, whose CPU is not counted as the program's); the
+// loopback (their own thread in this process, whose CPU is not counted as the program's) and
+// the wiggle test running; the
 // fourth, "recording", records every shown cycle to log files besides, fed from the UI thread as
 // the program feeds its recorder. The CPU of these two is set against the first
 // configuration's, round by round; the fifth, the main window without the line check, gives the
@@ -268,8 +269,9 @@ double ViewersCpuSeconds() {
     return runningViewers ? runningViewers->CpuSeconds() : 0;
 }
 
-// The remote view as the program has it (its line check, the window's entry, the cycles and the
-// line check's words sent while the server runs), started on 127.0.0.1 with `viewers` connected.
+// The remote view as the program has it (its line check, the window's entry, the cycles, the
+// line check's words and the wiggle test's state sent while the server runs), started on
+// 127.0.0.1 with `viewers` connected and the wiggle test running.
 // Owned by the main window, so it goes when the window does.
 class RemoteViewBeside : public QObject {
 public:
@@ -299,6 +301,8 @@ public:
         viewers_->start();
         RunLoopUntil([&] { return host_.Viewers() == viewers; });
         runningViewers = viewers_.get();
+        // As at the mast: the wiggle test runs, and its state goes to the viewers every cycle.
+        check_.StartWiggleTest();
     }
     ~RemoteViewBeside() override {
         runningViewers = nullptr;

@@ -1,7 +1,7 @@
 // The remote view as the programs have it: its window opens from the main window's context menu
 // or with F4, in both programs, and while its server runs a page gets the lines, every cycle the
-// main window shows and the line check's words, but no wiggle test, which the program does not
-// have yet. The main window keeps its focus and layout.
+// main window shows, the line check's words and the wiggle test's state, and may start and stop
+// the wiggle test. The main window keeps its focus and layout.
 
 #include "RemoteViewEntry.h"
 
@@ -143,7 +143,7 @@ TEST_P(RemoteViewEntry, OpeningItLeavesTheMainWindowAsItWas) {
     EXPECT_EQ(form->focusWidget(), form->Edit3);
 }
 
-TEST_P(RemoteViewEntry, APageGetsTheLinesEachShownCycleAndTheLineChecksWordsButNoWiggleTest) {
+TEST_P(RemoteViewEntry, APageGetsTheLinesEachShownCycleTheLineChecksWordsAndTheWiggleTest) {
     const QUrl page = StartOnThisPc();
     ASSERT_TRUE(page.isValid() && !page.isEmpty());
     TestViewer viewer(SocketOf(page));
@@ -180,14 +180,38 @@ TEST_P(RemoteViewEntry, APageGetsTheLinesEachShownCycleAndTheLineChecksWordsButN
     EXPECT_FALSE(words.value("verdict").toString().isEmpty());
     EXPECT_EQ(words.value("lines").toArray().size(), 25);
 
-    // A start asked for by hand is taken and changes nothing: the page keeps getting cycles.
+    // The wiggle test comes with the cycles, off until a viewer starts it.
+    const auto lastWiggle = [&] {
+        for (auto m = viewer.messages.crbegin(); m != viewer.messages.crend(); ++m) {
+            if (KindOf(*m) == "wiggle") {
+                return QJsonDocument::fromJson(m->toUtf8()).object();
+            }
+        }
+        return QJsonObject();
+    };
+    EXPECT_EQ(lastWiggle().value("state").toString(), "off");
+
     viewer.Socket().sendTextMessage(R"({"action":"start"})");
-    v.AzBin = 124;
-    form->WerteAnzeigen(v);
-    EXPECT_TRUE(viewer.WaitFor(CycleMessage(v).text));
-    for (const QString& m : viewer.messages) {
-        EXPECT_NE(KindOf(m), "wiggle") << m.toStdString();
+    ASSERT_TRUE(RunEventLoopUntil([&] { return check.Wiggle().Active(); }, 5000));
+    ASSERT_TRUE(RunEventLoopUntil(
+        [&] { return lastWiggle().value("state").toString() == "running"; }, 5000));
+    for (const std::int32_t gray : {v.AzGray, v.AzGray ^ (1 << 14)}) { // L14 flickers
+        v.AzGray = gray;
+        v.AzLB = static_cast<std::uint16_t>(gray & 0x1F);
+        v.AzMB = static_cast<std::uint16_t>(gray & 0x3E0);
+        v.AzHB = static_cast<std::uint16_t>(gray & 0x7C00);
+        form->WerteAnzeigen(v);
     }
+    ASSERT_TRUE(RunEventLoopUntil([&] { return lastWiggle().value("events").toInt() == 1; }, 5000));
+    const QJsonArray lines = lastWiggle().value("lines").toArray();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0].toObject().value("name").toString(), "L14");
+
+    viewer.Socket().sendTextMessage(R"({"action":"stop"})");
+    ASSERT_TRUE(RunEventLoopUntil([&] { return !check.Wiggle().Active(); }, 5000));
+    ASSERT_TRUE(
+        RunEventLoopUntil([&] { return lastWiggle().value("state").toString() == "off"; }, 5000));
+    EXPECT_EQ(lastWiggle().value("events").toInt(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, RemoteViewEntry, ::testing::Values(false, true),

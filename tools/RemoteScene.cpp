@@ -7,6 +7,7 @@
 //   stand <azimuth> <elevation>    both axes stop, standing at the positions given
 //   turn                           the default motion again, from where the axes stand
 //   stick <indicator> active|inactive   the line (0..14, 50..59) stuck at that level
+//   float <indicator>              the line floats: a random level at every read
 //   clear                          no faults
 //   stop-cycles                    every port read fails, so no cycle is shown any more
 //   quit                           closes the main window, which ends the program
@@ -77,6 +78,10 @@ bool Run(const std::string& command) {
         const LineFaultKind kind =
             level == "active" ? LineFaultKind::StuckActive : LineFaultKind::StuckInactive;
         return rig->SetLineFault(indicator, {kind, -1});
+    } else if (verb == "float") {
+        int indicator = -1;
+        in >> indicator;
+        return rig->SetLineFault(indicator, {LineFaultKind::Floating, -1});
     } else if (verb == "clear") {
         rig->ClearFaults();
     } else if (verb == "stop-cycles") {

@@ -24,6 +24,10 @@ struct TCycleValues {
     // How long the cycle's groups waited for fresh status reads beyond their settle times, as
     // the number of 1 ms steps (0 while the UI thread polls as it should).
     std::uint32_t FreshWaitMs = 0;
+    // The lines the port poll saw change within their group's window after the lines had
+    // settled: a glitch shorter than a cycle. Bit i is line i in the indicators' order (0..14
+    // L0..L14, 15..24 L50..L59).
+    std::uint32_t GlitchLines = 0;
 };
 
 // The program-wide measurement record. The measured and decoded fields are written by the scan

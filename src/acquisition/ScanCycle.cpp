@@ -45,14 +45,32 @@ std::optional<TStatusRead> FreshRead(const ScanContext& c, const TReadMark& sele
     return fresh;
 }
 
+// The status bit each line of a group reaches, in PinOrder.
+constexpr std::array<std::uint8_t, LinesPerGroup> StatusBits{0x80, 0x40, 0x20, 0x10, 0x08};
+
+// The group's lines that changed within its window, as bits in the indicators' order.
+std::uint32_t GlitchLinesOf(const WiringGroup& group, std::uint8_t changedBits) {
+    std::uint32_t lines = 0;
+    for (std::size_t k = 0; k < StatusBits.size(); ++k) {
+        if (changedBits & StatusBits[k]) {
+            const int bit = group.axisBits[k];
+            lines |= std::uint32_t{1} << (group.elevation ? AzimuthLineCount + bit : bit);
+        }
+    }
+    return lines;
+}
+
 } // namespace
 
 bool SampleGroup(const ScanContext& c, const TLineGroup& group) {
     const std::uint64_t failuresBefore = c.lpt.FailureTotal();
     SelectMultiplexer(c.lpt, group.wiring.select);
     const TReadMark select = c.lpt.Mark();
+    c.lpt.OpenWatch(select.micros + static_cast<std::uint32_t>(
+                                        std::chrono::microseconds(GlitchWatchAfter).count()));
     c.sleep(GroupSettleMs);
     const std::optional<TStatusRead> read = FreshRead(c, select, failuresBefore);
+    c.values.GlitchLines |= GlitchLinesOf(group.wiring, c.lpt.CloseWatch());
     if (!read) {
         return false;
     }
@@ -75,6 +93,7 @@ void ScanCycle(const ScanContext& c) {
     TEncValues& v = c.values;
     ++v.Cycle;
     v.FreshWaitMs = 0;
+    v.GlitchLines = 0;
     v.AzLB = v.AzMB = v.AzHB = v.ElLB = v.ElHB = 0;
     v.AzLBBcd = v.AzMBBcd = v.AzHBBcd = v.ElLBBcd = v.ElHBBcd = 0;
     const std::uint64_t failuresBefore = c.lpt.FailureTotal();

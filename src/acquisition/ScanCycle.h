@@ -40,6 +40,11 @@ inline constexpr unsigned GroupSettleMs = 50;
 // long after its select: the lines have long settled by then, and while the UI thread is idle
 // the last read before the worker wakes is about 1 ms old, so the cycle keeps its timing.
 inline constexpr std::chrono::milliseconds FreshReadAfter{40};
+// The glitch watch opens this long after a group's select: the multiplexer routes a group
+// within microseconds, so its lines have long settled, and the watch still sees about 45 of
+// the fifty reads the poll makes while the group is selected. It closes when the group's lines
+// are taken; a line that read both high and low in between changed within the window.
+inline constexpr std::chrono::milliseconds GlitchWatchAfter{5};
 // When no such read has come by the end of the wait, the worker waits for one in steps of this
 // length, at most FreshReadLimitMs; a group that gets none makes its cycle stale.
 inline constexpr unsigned FreshReadStepMs = 1;
@@ -79,6 +84,7 @@ struct ScanContext {
 // other but is neither decoded nor handed over; its number is used up all the same.
 void ScanCycle(const ScanContext& context);
 // Selects one group, waits, and adds its active lines into the record, telling each to the
-// sink. Returns false, taking no line, when no fresh read came (see FreshReadAfter) or a port
-// operation failed since just before the select.
+// sink, and the lines that changed within its window into the record's GlitchLines. Returns false,
+// taking no line, when no fresh read came (see FreshReadAfter) or a port operation failed since
+// just before the select.
 bool SampleGroup(const ScanContext& context, const TLineGroup& group);

@@ -8,14 +8,25 @@
 #include "RemoteViewWindow.h"
 
 #include <QTimer>
+#include <functional>
 
 namespace {
 
-// A viewer's start or stop of the wiggle test has nothing to act on: the program has no wiggle
-// test yet. The page offers none either, since it is sent no wiggle message (it then shows the
-// test as "not available" and its button disabled), so only a page made up by hand sends one.
-void IgnoreViewerActions(RemoteHost& host) {
-    QObject::connect(&host, &RemoteHost::ActionRequested, &host, [](RemoteAction) {});
+// A viewer's only action: start or stop the line check's wiggle test. The host hands it over on
+// the UI thread, where the check lives; queued, so the test starts between two polls and the
+// page gets the test's state at once.
+void ActOnViewerActions(RemoteHost& host, LineCheck& check, const std::function<void()>& publish) {
+    QObject::connect(
+        &host, &RemoteHost::ActionRequested, &host,
+        [&check, publish](RemoteAction action) {
+            if (action == RemoteAction::StartWiggleTest) {
+                check.StartWiggleTest();
+            } else {
+                check.StopWiggleTest();
+            }
+            publish();
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace
@@ -26,11 +37,20 @@ void AddRemoteView(TForm1& mainWindow, ExtraWindows& windows, RemoteHost& host, 
     // The main window emits on the UI thread, where the host lives: a direct call, which only
     // puts the message in the server's mailbox (a queued signal wakes the server's thread), so
     // no viewer can hold up the UI thread's port poll. Nothing is made while the server is off.
-    QObject::connect(&mainWindow, &TForm1::ValuesShown, &host, [&host](const TShownValues& v) {
+    // The wiggle test's state goes with every cycle, so that the page flashes at an event
+    // within a cycle of it; a page gets it at once as the server starts, with Start offered.
+    const auto publishWiggle = [&host, &check] {
         if (host.Active()) {
-            host.Publish(CycleMessage(v));
+            host.Publish(WiggleMessageOf(check.Wiggle().Findings()));
         }
-    });
+    };
+    QObject::connect(&mainWindow, &TForm1::ValuesShown, &host,
+                     [&host, publishWiggle](const TShownValues& v) {
+                         if (host.Active()) {
+                             host.Publish(CycleMessage(v));
+                             publishWiggle();
+                         }
+                     });
 
     // The line check keeps its findings up to date as cycles come; reading them is cheap. A page
     // gets their words at once as the server starts, then once a second.
@@ -45,7 +65,8 @@ void AddRemoteView(TForm1& mainWindow, ExtraWindows& windows, RemoteHost& host, 
     QObject::connect(&host, &RemoteHost::Listening, &host, publishCheck);
     checkTimer->start();
 
-    IgnoreViewerActions(host);
+    QObject::connect(&host, &RemoteHost::Listening, &host, publishWiggle);
+    ActOnViewerActions(host, check, publishWiggle);
 
     windows.Add(std::make_unique<RemoteViewWindow>(host), QString::fromUtf8(RemoteViewMenuText),
                 QKeySequence(Qt::Key_F4), ExtraWindows::AtStart::Hidden);

@@ -12,6 +12,9 @@ struct CycleEntry : TShownValues {
     explicit CycleEntry(const TShownValues& shown) : TShownValues(shown) {}
 
     std::uint64_t serial = 0; // counts the cycles recorded since the program started
+    // The wiggle test started or stopped before this cycle (its glitches are in GlitchLines).
+    bool wiggleStart = false;
+    bool wiggleStop = false;
 
     // The group values are power-of-two weighted, so their sum carries every line's level.
     std::uint16_t AzWord() const { return static_cast<std::uint16_t>(AzLB + AzMB + AzHB); }

@@ -3,14 +3,32 @@
 #include "AxisJudgement.h"
 
 #include <algorithm>
+#include <utility>
 
 LineCheck::LineCheck() = default;
+LineCheck::LineCheck(MonotonicClock wiggleClock) : wiggle_(std::move(wiggleClock)) {}
 LineCheck::~LineCheck() = default;
 
 void LineCheck::Add(const TShownValues& cycle) {
     const WorkTimer::Piece piece(longestWork_);
-    record_.Append(cycle);
+    CycleEntry entry(cycle);
+    entry.wiggleStart = std::exchange(wiggleStarted_, false);
+    entry.wiggleStop = std::exchange(wiggleStopped_, false);
+    record_.Append(std::move(entry));
+    wiggle_.Take(cycle);
     Update();
+}
+
+void LineCheck::StartWiggleTest() {
+    wiggle_.Start();
+    wiggleStarted_ = true;
+}
+
+void LineCheck::StopWiggleTest() {
+    if (wiggle_.Active()) {
+        wiggle_.Stop();
+        wiggleStopped_ = true;
+    }
 }
 
 void LineCheck::Update() {

@@ -8,6 +8,7 @@
 #include "LineRules.h"
 #include "TracePoints.h"
 #include "Trajectory.h"
+#include "WiggleTest.h"
 #include "WorkTimer.h"
 
 #include <array>
@@ -29,6 +30,8 @@ public:
     static constexpr int DefaultJumpDivisor = 32; // a jump: more than 1/32 of a turn per cycle
 
     LineCheck();
+    // The clock runs the wiggle test's time.
+    explicit LineCheck(MonotonicClock wiggleClock);
     ~LineCheck();
 
     void Add(const TShownValues& cycle);
@@ -79,6 +82,12 @@ public:
     // The longest single piece of work the check has done on its caller's thread: taking in a
     // cycle, a reset, producing the findings, preparing or adopting a re-reading.
     std::chrono::nanoseconds LongestWork() const { return longestWork_.Longest(); }
+
+    // The wiggle test runs on the cycles Add takes, independent of Reset; its start and stop
+    // are marked on the next cycle recorded.
+    void StartWiggleTest();
+    void StopWiggleTest();
+    const WiggleTest& Wiggle() const { return wiggle_; }
 
     const CycleRecord& Record() const { return record_; }
     LineCheckFindings Findings() const;
@@ -133,4 +142,6 @@ private:
     std::chrono::steady_clock::time_point lastTime_;
     std::unique_ptr<Segment> segment_;
     mutable WorkTimer longestWork_;
+    WiggleTest wiggle_;
+    bool wiggleStarted_ = false, wiggleStopped_ = false; // to mark on the next cycle
 };

@@ -331,3 +331,124 @@ LineCheckReport WordFindings(const LineCheckFindings& f) {
     report.summary = SummaryText(f);
     return report;
 }
+
+// The wiggle test's words.
+
+namespace {
+
+std::string WiggleLineName(int index) {
+    const EncoderLine line = LineAt(index);
+    return LineName(line.elevation, line.bit);
+}
+
+std::string WiggleLineList(const std::vector<int>& lines) {
+    std::string s;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        s += (i == 0 ? "" : ", ") + WiggleLineName(lines[i]);
+    }
+    return s;
+}
+
+double Seconds(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
+
+} // namespace
+
+std::string WiggleDurationText(std::chrono::steady_clock::duration d) {
+    const auto s =
+        std::max<long long>(0, std::chrono::duration_cast<std::chrono::seconds>(d).count());
+    if (s < 60) {
+        return std::to_string(s) + " s";
+    }
+    if (s < 3600) {
+        return std::to_string(s / 60) + " min " + std::to_string(s % 60) + " s";
+    }
+    const long long minutes = s / 60 % 60;
+    return std::to_string(s / 3600) + " h " + (minutes < 10 ? "0" : "") + std::to_string(minutes) +
+           " min";
+}
+
+std::string RestingInactiveText(int line) {
+    return WiggleLineName(line) +
+           " rests inactive: an open wire there cannot show; move the axis until it rests active "
+           "and repeat";
+}
+
+std::string WiggleSuspectText(const WiggleSuspect& s) {
+    switch (s.pattern) {
+    case WigglePattern::OneLine: {
+        const EncoderLine line = LineAt(s.lines.front());
+        return WiggleLineName(s.lines.front()) + " (" + GroupName(line.elevation, line.bit) +
+               ", pin " + std::to_string(ConnectorPin(line.elevation, line.bit)) +
+               ") changed alone: look at its wire between the encoder and the multiplexer, or "
+               "at the encoder";
+    }
+    case WigglePattern::OnePin:
+        return WiggleLineList(s.lines) + " changed, all on pin " + std::to_string(s.pin) +
+               ": look at the wire of pin " + std::to_string(s.pin) +
+               " between the multiplexer and the PC";
+    case WigglePattern::WholeGroup:
+        return std::string("All lines of ") + WiringGroups[static_cast<std::size_t>(s.group)].name +
+               " changed at once: look at the multiplexer's select lines and its latch";
+    }
+    return {};
+}
+
+std::string WiggleNoteText(const WiggleFindings& f) {
+    switch (f.state) {
+    case WiggleState::Off:
+        return f.started ? "Stopped."
+                         : "Stand both axes, press Start, then move each cable section "
+                           "and connector for ten seconds.";
+    case WiggleState::Running:
+        return "Running: the axes stand; every change of a line counts.";
+    case WiggleState::Paused: {
+        const char* axes = f.moving[0] && f.moving[1] ? "Both axes turn"
+                           : f.moving[0]              ? "The azimuth turns"
+                                                      : "The elevation turns";
+        return std::string("Paused: ") + axes +
+               "; changes do not count until it stands still again.";
+    }
+    }
+    return {};
+}
+
+std::string WiggleAdviceText(const WiggleFindings& f) {
+    if (!f.started) {
+        return {};
+    }
+    std::string s;
+    if (f.events == 0) {
+        s = "No event in " + WiggleDurationText(f.elapsed) + ".";
+    }
+    for (const WiggleSuspect& suspect : f.suspects) {
+        s += (s.empty() ? "" : " ") + WiggleSuspectText(suspect) + ".";
+    }
+    if (f.restingInactive.size() == 1) {
+        s += (s.empty() ? "" : " ") + RestingInactiveText(f.restingInactive.front()) + ".";
+    } else if (!f.restingInactive.empty()) {
+        s += (s.empty() ? "" : " ") + std::to_string(f.restingInactive.size()) +
+             " lines could not be judged: " + WiggleLineList(f.restingInactive) +
+             " rest inactive, where an open wire cannot show; move the axes until they rest "
+             "active and repeat.";
+    }
+    return s;
+}
+
+WiggleReport WordWiggle(const WiggleFindings& f) {
+    WiggleReport r;
+    r.state = f.state;
+    r.events = f.events;
+    r.elapsedSeconds = Seconds(f.elapsed);
+    r.elapsed = WiggleDurationText(f.elapsed);
+    r.note = WiggleNoteText(f);
+    for (const WiggleLineEvents& l : f.lines) {
+        const EncoderLine line = LineAt(l.line);
+        r.lines.push_back({l.line, LineName(line.elevation, line.bit),
+                           GroupName(line.elevation, line.bit),
+                           ConnectorPin(line.elevation, line.bit), l.events, Seconds(l.sinceLast)});
+    }
+    r.advice = WiggleAdviceText(f);
+    return r;
+}

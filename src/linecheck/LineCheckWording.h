@@ -1,10 +1,13 @@
 #pragma once
 
 #include "LineCheckFindings.h"
+#include "WiggleFindings.h"
 
 #include <array>
+#include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 // The line check's findings in words: every sentence and cell text the windows, the remote page
 // and any other reader show is made here, from findings alone.
@@ -53,3 +56,33 @@ std::string SymptomInShort(const AxisSymptom& symptom);
 std::string AxisVerdictText(const LineCheckFindings& findings, bool elevation);
 // The verdict line at the top.
 std::string SummaryText(const LineCheckFindings& findings);
+
+// The wiggle test in words, as the window and the remote page show it.
+struct WiggleLineReport {
+    int index = 0;     // in the order of the window's indicators
+    std::string name;  // "L7"
+    std::string group; // "Az-MB"
+    int pin = 0;
+    int events = 0;
+    double secondsSinceLast = 0;
+};
+
+struct WiggleReport {
+    WiggleState state = WiggleState::Off;
+    int events = 0;
+    double elapsedSeconds = 0;
+    std::string elapsed; // "2 min 10 s"
+    std::string note;    // why it pauses, or what to do now
+    std::vector<WiggleLineReport> lines;
+    std::string advice; // where the events point, and what the test could not see
+};
+
+WiggleReport WordWiggle(const WiggleFindings& findings);
+// "45 s", "2 min 10 s", "1 h 05 min"
+std::string WiggleDurationText(std::chrono::steady_clock::duration d);
+// "L7 rests inactive: an open wire there cannot show; move the axis until it rests active and
+// repeat"
+std::string RestingInactiveText(int line);
+std::string WiggleSuspectText(const WiggleSuspect& suspect);
+std::string WiggleNoteText(const WiggleFindings& findings);
+std::string WiggleAdviceText(const WiggleFindings& findings);

@@ -6,6 +6,7 @@
 #include "LogControls.h"
 #include "LogSaving.h"
 #include "PositionTrace.h"
+#include "WigglePanel.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -68,7 +69,7 @@ LineCheckWindow::LineCheckWindow(LineCheck& check, QWidget* parent)
     connect(logSave_, &BackgroundLogSave::Finished, this, &LineCheckWindow::ShowSaved);
     redraw_->setInterval(RedrawMs);
     connect(redraw_, &QTimer::timeout, this, &LineCheckWindow::Refresh);
-    resize(1100, 720);
+    resize(1440, 720);
 }
 
 void LineCheckWindow::EnsureBuilt() {
@@ -124,6 +125,11 @@ PositionTrace* LineCheckWindow::trace() {
     return trace_;
 }
 
+WigglePanel* LineCheckWindow::wiggle() {
+    EnsureBuilt();
+    return wiggle_;
+}
+
 LineCheckWindow::~LineCheckWindow() = default;
 
 void LineCheckWindow::BuildLayout() {
@@ -140,6 +146,8 @@ void LineCheckWindow::BuildLayout() {
     auto* middle = new QHBoxLayout;
     middle->addWidget(lines_, 5);
     middle->addLayout(right_, 3);
+    wiggle_ = new WigglePanel(check_);
+    middle->addWidget(wiggle_, 3);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(verdict_);

@@ -19,6 +19,7 @@ class QTableWidget;
 class QTimer;
 class QVBoxLayout;
 class PositionTrace;
+class WigglePanel;
 
 // The "Line check" window: the verdict in plain words at the top, a row per encoder line, a row
 // per axis, the positions of the last minute as a trace, and Reset and Save log. It only shows
@@ -63,6 +64,7 @@ public:
     QLabel* rereadingNote();
     BackgroundRereading* rereading() const { return rereading_; }
     PositionTrace* trace(); // null until the window is first shown
+    WigglePanel* wiggle();
     QMessageBox* saveFailure() const { return saveFailure_; }
     int refreshes() const { return refreshes_; }
 
@@ -92,6 +94,7 @@ private:
     QTableWidget* lines_ = nullptr;
     QTableWidget* axes_ = nullptr;
     PositionTrace* trace_ = nullptr;
+    WigglePanel* wiggle_ = nullptr;
     QVBoxLayout* right_ = nullptr;
     QSpinBox* jumpDivisor_ = nullptr;
     QLabel* rereadingNote_ = nullptr;

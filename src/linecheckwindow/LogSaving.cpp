@@ -14,7 +14,10 @@ std::string CycleLogOf(const std::vector<CycleEntry>& cycles, const LogHeader& h
     text.reserve(text.size() + cycles.size() * 96);
     CycleRows rows(cycles.front().CycleTime);
     for (const CycleEntry& e : cycles) {
-        AppendRow(text, rows.Next(e));
+        // The wiggle test's start and stop, and the glitches the port poll saw.
+        AppendRow(text, rows.Next(e, {.wiggleStart = e.wiggleStart,
+                                      .wiggleStop = e.wiggleStop,
+                                      .glitches = e.GlitchLines}));
     }
     return text;
 }

@@ -94,6 +94,7 @@ bool TLptComp::ReadStatusWithChangeHandling() {
     if (!status) {
         return false;
     }
+    Watch(*status, start);
     StatusNow = *status;
     const bool changed = StatusNow != StatusLast;
     if (changed) {
@@ -110,6 +111,42 @@ bool TLptComp::ReadStatusWithChangeHandling() {
 void TLptComp::Publish(std::uint8_t flagsByte, std::uint32_t startMicros) {
     sequence_ = (sequence_ + 1) & TStatusRead::SequenceMask;
     latestRead_.store(Pack(flagsByte, sequence_, startMicros), std::memory_order_release);
+}
+
+// UI thread, after each successful read: a handful of instructions, so the poll stays as fast
+// as it is. The worker's writes are rare (twice a group), so the exchange rarely loops.
+void TLptComp::Watch(std::uint8_t status, std::uint32_t startMicros) {
+    const std::uint64_t from = watchFrom_.load();
+    const std::uint64_t number = from >> 32;
+    if ((number & 1u) == 0 ||
+        static_cast<std::int32_t>(startMicros - static_cast<std::uint32_t>(from)) < 0) {
+        return;
+    }
+    const std::uint64_t bits = status | std::uint64_t{static_cast<std::uint8_t>(~status)} << 8;
+    std::uint64_t seen = watchSeen_.load();
+    while ((seen >> 32) == number && (seen & bits) != bits &&
+           !watchSeen_.compare_exchange_weak(seen, seen | bits)) {
+    }
+}
+
+void TLptComp::OpenWatch(std::uint32_t fromMicros) {
+    watchNumber_ += (watchNumber_ & 1u) == 0 ? 1 : 2;
+    // The seen bits are reset before the window opens, so no read of it finds the old ones.
+    watchSeen_.store(watchNumber_ << 32);
+    watchFrom_.store(watchNumber_ << 32 | fromMicros);
+}
+
+std::uint8_t TLptComp::CloseWatch() {
+    const std::uint64_t seen = watchSeen_.load();
+    const std::uint64_t number = watchNumber_;
+    if ((number & 1u) != 0) {
+        ++watchNumber_;
+        watchFrom_.store(watchNumber_ << 32);
+    }
+    if ((seen >> 32) != number || (number & 1u) == 0) {
+        return 0;
+    }
+    return static_cast<std::uint8_t>(seen & (seen >> 8));
 }
 
 TStatusRead TLptComp::LatestRead() const {

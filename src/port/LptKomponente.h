@@ -118,6 +118,14 @@ public:
     // The read count now, and the time now on the component's clock: taken by the scan worker
     // right after it wrote a select, so that it can tell a read that began after it.
     TReadMark Mark() const;
+    // The glitch watch: the scan worker opens it once a group's lines have settled and closes
+    // it when it has taken them; meanwhile the UI thread's poll adds every read that began at
+    // or after `fromMicros` (the component's clock, as in TReadMark). Close gives the status
+    // bits that were both high and low among those reads: a line that changed within the
+    // window. Scan worker only; one watch at a time.
+    void OpenWatch(std::uint32_t fromMicros);
+    std::uint8_t CloseWatch();
+
     // Failed port operations since the program started.
     std::uint64_t FailureTotal() const { return failureTotal_.load(); }
     TPortFailures Failures() const;
@@ -139,6 +147,7 @@ private:
     static bool PortSelected();
     bool ReadStatusWithChangeHandling();
     void Publish(std::uint8_t flagsByte, std::uint32_t startMicros);
+    void Watch(std::uint8_t status, std::uint32_t startMicros);
     std::uint32_t MicrosNow() const;
     PortOperation OperationAt(std::uint16_t port, bool write) const;
     void CountFailure(PortOperation operation, int error);
@@ -155,6 +164,15 @@ private:
     std::atomic<std::uint64_t> latestRead_;
     std::uint8_t flagsByte_;     // UI thread: the byte the flags were last recomputed from
     std::uint32_t sequence_ = 0; // UI thread
+
+    // The glitch watch. Both words carry the watch's number in bits 32..63, odd while it is
+    // open, so that a poll that read the window of one watch never adds to the next. watchFrom_
+    // holds the window's start in bits 0..31; watchSeen_ the status bits seen high in 0..7 and
+    // seen low in 8..15. The worker writes watchFrom_ and resets watchSeen_; the poll only ORs
+    // into watchSeen_, by compare-exchange, and only while its number matches.
+    std::atomic<std::uint64_t> watchFrom_{0};
+    std::atomic<std::uint64_t> watchSeen_{0};
+    std::uint64_t watchNumber_ = 0; // scan worker
 
     TOnReg1Change onReg1Change_;
 

@@ -111,3 +111,23 @@ RemoteMessage WiggleMessage(const WiggleView& wiggle) {
                     {"advice", Text(wiggle.advice)}},
                    true);
 }
+
+WiggleView WiggleViewOf(const WiggleFindings& findings) {
+    const WiggleReport r = WordWiggle(findings);
+    WiggleView view;
+    view.state = r.state == WiggleState::Running  ? WiggleView::State::Running
+                 : r.state == WiggleState::Paused ? WiggleView::State::Paused
+                                                  : WiggleView::State::Off;
+    view.note = r.note;
+    view.events = r.events;
+    view.elapsedSeconds = r.elapsedSeconds;
+    for (const WiggleLineReport& line : r.lines) {
+        view.lines.push_back({line.index, line.events, line.secondsSinceLast});
+    }
+    view.advice = r.advice;
+    return view;
+}
+
+RemoteMessage WiggleMessageOf(const WiggleFindings& findings) {
+    return WiggleMessage(WiggleViewOf(findings));
+}

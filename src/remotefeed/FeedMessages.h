@@ -2,6 +2,7 @@
 
 #include "LineCheckFindings.h"
 #include "RemoteMessage.h"
+#include "WiggleFindings.h"
 #include "WiggleView.h"
 
 #include <array>
@@ -30,3 +31,6 @@ RemoteMessage CheckMessage(const std::string& verdict,
 // The line check's findings in the words the window shows.
 RemoteMessage CheckMessageOf(const LineCheckFindings& findings);
 RemoteMessage WiggleMessage(const WiggleView& wiggle);
+// The wiggle test as the page shows it, in the words the window shows.
+WiggleView WiggleViewOf(const WiggleFindings& findings);
+RemoteMessage WiggleMessageOf(const WiggleFindings& findings);

@@ -95,9 +95,23 @@ class PageAtTheMast(unittest.TestCase):
         self.scene.do('clear')
 
     def test_3_the_wiggle_test(self):
-        # The program has no wiggle test: the page says so and offers no Start.
-        self.assertEqual(self.text('wiggle-state'), 'not available')
-        self.assertFalse(self.driver.find_element(By.ID, 'wiggle-button').is_enabled())
+        # A floating line on a standing rig: every cycle a change, once Start is tapped.
+        self.scene.do('stand 123 45')
+        self.scene.do('float 57')
+        button = self.driver.find_element(By.ID, 'wiggle-button')
+        self.wait_for('Start offered', lambda: button.is_enabled() and button.text == 'Start')
+        self.assertEqual(self.text('wiggle-counter'), '0')
+        button.click()
+        self.wait_for('the test running', lambda: self.text('wiggle-state').startswith('running'))
+        self.wait_for('three events counted', lambda: int(self.text('wiggle-counter')) >= 3)
+        lines = [li.text for li in self.driver.find_elements(By.CSS_SELECTOR, '#wiggle-lines li')]
+        self.assertEqual(len(lines), 1, lines)
+        self.assertTrue(lines[0].startswith('L57: '), lines)
+        self.assertIn('L57 (El-HB, pin 12) changed alone', self.text('wiggle-advice'))
+        self.wait_for('Stop offered', lambda: button.text == 'Stop')
+        button.click()
+        self.wait_for('the test stopped', lambda: self.text('wiggle-state').startswith('stopped'))
+        self.scene.do('clear')
 
     def test_4_no_data_when_the_cycles_stop(self):
         self.wait_for('"live"', lambda: self.text('status-text') == 'live')
