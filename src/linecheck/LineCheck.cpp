@@ -154,8 +154,9 @@ void LineCheck::StartSegment(const CycleEntry& e) {
             continue;
         }
         s.tables[a] = std::make_unique<CodeTable>(s.setup[a]);
-        s.rules[a] = std::make_unique<LineRules>(*s.tables[a]);
+        s.rules[a] = std::make_unique<LineRules>(*s.tables[a], divisor_);
         s.paths[a].emplace(divisor_);
+        s.turnovers[a].emplace(*s.tables[a], divisor_);
     }
     // The re-readings under every single cause run from the segment's first cycle on, so that
     // they are ready when the record turns rough.
@@ -186,8 +187,10 @@ void LineCheck::FeedSegment(const CycleEntry& e) {
         const auto a = static_cast<std::size_t>(elevation);
         if (s.tables[a]) {
             const std::uint16_t word = e.Word(elevation);
+            const DecodedWord d = s.tables[a]->Decode(word);
             s.rules[a]->Feed(word);
-            s.paths[a]->Feed(*s.tables[a], s.tables[a]->Decode(word));
+            s.paths[a]->Feed(*s.tables[a], d);
+            s.turnovers[a]->Feed(d);
         }
     }
     s.fed = e.serial + 1;
@@ -216,7 +219,8 @@ void LineCheck::Resolve() {
     std::array<AxisReading, 2> axes{};
     for (std::size_t a = 0; a < 2; ++a) {
         if (s.paths[a]) {
-            axes[a] = {&s.paths[a]->Counts(), s.rules[a].get()};
+            axes[a] = {&s.paths[a]->Counts(), s.rules[a].get(),
+                       s.turnovers[a]->Mistake(s.paths[a]->Counts())};
         }
     }
     s.resolved = ChooseCauses(*s.tests, axes);
@@ -245,7 +249,7 @@ void LineCheck::ApplyCorrection(const std::optional<Hypothesis>& correction) {
         const bool touched =
             correction->kind == Hypothesis::Kind::CrossSwap || correction->elevation == elevation;
         if (touched && s.tables[a]) {
-            s.correctedRules[a] = std::make_unique<LineRules>(*s.tables[a]);
+            s.correctedRules[a] = std::make_unique<LineRules>(*s.tables[a], divisor_);
         }
     }
     for (std::uint64_t n = std::max(s.start, record_.FirstSerial()); n < s.fed; ++n) {
@@ -297,7 +301,7 @@ LineCheckFindings LineCheck::Findings() const {
             const LineRules* corrected = s.correctedRules[a].get();
             const AxisJudgement j =
                 JudgeAxis({elevation, s.tables[a].get(), corrected ? corrected : s.rules[a].get(),
-                           s.rules[a].get(), &s.paths[a]->Counts(), &s.resolved[a], divisor_});
+                           &s.paths[a]->Counts(), &s.resolved[a], divisor_});
             axis = j.axis;
             for (int bit = 0; bit < LinesOfAxis(elevation); ++bit) {
                 const LineFinding& from = j.lines[static_cast<std::size_t>(bit)];

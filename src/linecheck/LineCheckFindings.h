@@ -3,6 +3,7 @@
 #include "CodeTable.h"
 #include "EncoderLines.h"
 #include "Hypotheses.h"
+#include "SettingCheck.h"
 
 #include <array>
 #include <optional>
@@ -22,10 +23,11 @@ enum class LineVerdict {
     Floating, // floating, or the encoder resting on one of its edges
     Erratic,  // the positions jump unless it is ignored, and it does change
     Swapped,
-    Irregular, // it misses changes it should make
-    Suspect,   // one of several lines that would each explain the jumps
-    HeldBack,  // the axis looks like the other code
-    NotJudged, // the axis has no code ticked
+    Irregular,         // it misses changes it should make
+    Suspect,           // one of several lines that would each explain the jumps
+    HeldBack,          // the axis looks like the other code
+    HeldBackBySetting, // a setting of the axis explains its record
+    NotJudged,         // the axis has no code ticked
 };
 
 // Whether a verdict names a fault of the line.
@@ -62,6 +64,7 @@ struct AxisSymptom {
         Unexplained,   // `jumps` jumps (and invalid digits) no single cause explains
         UnusedActive,  // the unused `lines` were active
         OutOfRange,    // positions `lowest`..`highest` beyond 0..pulses-1
+        Setting,       // `setting` explains the record
     };
     Kind kind = Kind::Unexplained;
     bool elevation = false;
@@ -77,6 +80,7 @@ struct AxisSymptom {
     std::vector<int> lines;                // UnusedActive
     int pulses = 0;                        // OutOfRange
     std::int32_t lowest = 0, highest = 0;  // OutOfRange
+    SettingMistake setting;                // Setting
     bool operator==(const AxisSymptom&) const = default;
 
     static AxisSymptom Of(Kind kind, bool elevation, int bit = -1, int other = -1);
