@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
 
 namespace {
@@ -22,13 +23,18 @@ AxisMotion Sweeping(int from, int to, double speed) {
 }
 
 // Runs the scene for `seconds` of virtual time; `each` sees the findings every 10 cycles.
+// `before` runs before each cycle.
 LineCheckReport RunFor(Scene& s, double seconds,
-                       const std::function<void(const LineCheckReport&)>& each = {}) {
+                       const std::function<void(const LineCheckReport&)>& each = {},
+                       const std::function<void()>& before = {}) {
     const auto end =
         s.clock.Now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                             std::chrono::duration<double>(seconds));
     LineCheckReport r;
     for (int i = 0; s.clock.Now() < end; ++i) {
+        if (before) {
+            before();
+        }
         r = s.Run(1);
         if (each && i % 10 == 9) {
             each(r);
@@ -93,6 +99,34 @@ TEST(LineCheckVerdictRigTest, HealthyEncodersThroughTheWrapNeverAskToTurnSlower)
             EXPECT_EQ(last.summary.rfind("No fault found.", 0), 0u) << name << ": " << last.summary;
             EXPECT_FALSE(Says(last, "turn slower")) << name << ": " << last.summary;
         }
+    }
+}
+
+// The same rig, its cycles falling at another phase of the motion in each run, and a few
+// milliseconds late now and then as a busy PC makes them: every run names the stuck line, and
+// once named it stays named.
+TEST(LineCheckVerdictRigTest, AFindingDoesNotDependOnWhereTheCyclesFall) {
+    const std::string stuck = "Az line L7 (Az-MB, pin 12) stuck active";
+    for (int phase = 0; phase < 40; ++phase) {
+        Scene s;
+        std::mt19937 random(static_cast<unsigned>(phase));
+        s.rig.StopMotion();
+        s.rig.SetLineFault(7, {LineFaultKind::StuckActive});
+        s.rig.SetAzimuth(200);
+        s.rig.SetElevation(0);
+        s.clock.AdvanceMs(static_cast<unsigned>(phase * 7));
+        s.rig.StartMotion();
+        bool named = false;
+        const LineCheckReport r = RunFor(
+            s, 90.0,
+            [&](const LineCheckReport& now) {
+                const bool says = now.summary.rfind(stuck, 0) == 0;
+                EXPECT_TRUE(says || !named) << "phase " << phase << ": " << now.summary;
+                named = named || says;
+            },
+            [&] { s.clock.AdvanceMs(random() % 4 == 0 ? random() % 30 : 0); });
+        EXPECT_EQ(r.summary.rfind(stuck, 0), 0u) << "phase " << phase << ": " << r.summary;
+        EXPECT_FALSE(Says(r, "multiplexer")) << "phase " << phase << ": " << r.summary;
     }
 }
 
