@@ -179,6 +179,47 @@ TEST(LineCheckVerdictRigTest, ACrossAxisSwapIsNamedOnce) {
     EXPECT_FALSE(Says(r, "beyond the pulses")) << r.summary;
 }
 
+// Each select line of the multiplexer stuck at 0 and at 1, found by its signature in the default
+// motion: one sentence for the whole rig, the lines of the misrouted groups "not routed", and no
+// line blamed.
+TEST(LineCheckVerdictRigTest, ABrokenSelectLineIsNamedByItsSignature) {
+    struct Case {
+        int bit, level;
+        const char* misrouted; // group names
+        const char* says;
+    };
+    const Case cases[] = {
+        {0, 0, "Az-MB El-LB", "Az-MB reads Az-HB's lines; El-LB reads El-HB's lines."},
+        {0, 1, "Az-LB Az-HB El-HB",
+         "Az-HB reads Az-MB's lines; El-HB reads El-LB's lines; Az-LB is never routed."},
+        {1, 0, "Az-LB El-LB El-HB", "Az-LB reads Az-HB's lines; El-LB and El-HB are never routed."},
+        {1, 1, "Az-MB Az-HB", "Az-HB reads Az-LB's lines; Az-MB is never routed."},
+        {2, 0, "El-LB El-HB", "El-HB reads Az-LB's lines; El-LB is never routed."},
+        {2, 1, "Az-LB Az-MB Az-HB", "Az-LB reads El-HB's lines; Az-MB and Az-HB are never routed."},
+    };
+    for (const Case& c : cases) {
+        const std::string name =
+            "bit " + std::to_string(c.bit) + " stuck at " + std::to_string(c.level);
+        Scene s;
+        MultiplexerFaults m;
+        m.brokenSelectBit = c.bit;
+        m.brokenSelectLevel = c.level;
+        s.rig.SetMultiplexerFaults(m);
+        const LineCheckReport r = RunFor(s, 150.0);
+        EXPECT_EQ(r.summary, "Multiplexer select line of control bit " + std::to_string(c.bit) +
+                                 " stuck at " + std::to_string(c.level) + ": " + c.says +
+                                 " Check that line from the port to the multiplexer.")
+            << name;
+        const std::string misrouted = c.misrouted;
+        for (const LineReport& l : r.lines) {
+            const bool inMisrouted = misrouted.find(l.group) != std::string::npos;
+            EXPECT_EQ(l.verdict == LineVerdict::NotRouted, inMisrouted)
+                << name << ": " << l.name << " " << l.verdictText;
+            EXPECT_FALSE(IsFault(l.verdict)) << name << ": " << l.name << " " << l.verdictText;
+        }
+    }
+}
+
 // A setting that explains the record is named, with the axis, the main window's label of the
 // field and a value to try; no line is blamed for it.
 TEST(LineCheckVerdictRigTest, SettingsAreNamedBeforeWires) {

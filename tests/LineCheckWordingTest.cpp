@@ -38,6 +38,7 @@ TEST(LineCheckWordingTest, EachLineVerdictHasItsCellText) {
         {Line(true, 2, LineVerdict::NotJudged), "not judged: no code ticked"},
         {Line(false, 4, LineVerdict::HeldBack), "held back: wrong code"},
         {Line(true, 4, LineVerdict::HeldBackBySetting), "held back: wrong setting"},
+        {Line(false, 2, LineVerdict::NotRouted), "not routed"},
         {Line(false, 5, LineVerdict::StuckActive), "stuck active"},
         {Line(false, 5, LineVerdict::StuckInactive), "stuck inactive"},
         {Line(true, 0, LineVerdict::Floating), "floating or on a step edge"},
@@ -102,11 +103,23 @@ TEST(LineCheckWordingTest, EachSymptomHasItsSentenceAndItsShortForm) {
         return s;
     };
     using Mistake = SettingMistake::Kind;
+    AxisSymptom select = Symptom(Kind::SelectLine, false);
+    select.routing = {1, 0, {2, 1, 2, -1, -1}};
+    AxisSymptom selectOne = Symptom(Kind::SelectLine, true);
+    selectOne.routing = {2, 0, {0, 1, 2, -1, 0}};
     struct Case {
         AxisSymptom symptom;
         std::string sentence, inShort;
     };
     const Case cases[] = {
+        {select,
+         "Multiplexer select line of control bit 1 stuck at 0: Az-LB reads Az-HB's lines; El-LB "
+         "and El-HB are never routed. Check that line from the port to the multiplexer.",
+         "multiplexer select line 1 stuck at 0"},
+        {selectOne,
+         "Multiplexer select line of control bit 2 stuck at 0: El-HB reads Az-LB's lines; El-LB "
+         "is never routed. Check that line from the port to the multiplexer.",
+         "multiplexer select line 2 stuck at 0"},
         {setting(false, {Mistake::TurnLength, 400, 32768, 360, 0}),
          "Az turns over at 360 steps, not at its pulses 400: set Az-Puls per 360° to 360.",
          "turns over at 360: set pulses 360"},

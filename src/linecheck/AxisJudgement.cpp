@@ -63,6 +63,10 @@ public:
             Setting(x.setting);
             return out_;
         }
+        if (x.kind == Resolution::Kind::Routing) {
+            Routing(x.routing);
+            return out_;
+        }
         if (x.kind == Resolution::Kind::Found) {
             Found(x.causes[0]);
         } else if (x.kind == Resolution::Kind::Ambiguous) {
@@ -111,6 +115,24 @@ private:
         AxisSymptom s = Symptom(Kind::Setting, el_);
         s.code = r_.table->Setup().code;
         s.setting = m;
+        Say(s);
+    }
+
+    // The lines of a misrouted group are not routed; the others' evidence is read against
+    // positions the misrouted lines make up, so only their changes count.
+    void Routing(const SelectLineFault& f) {
+        for (int bit = 0; bit < LinesOfAxis(el_); ++bit) {
+            if (f.Misrouted(GroupOf(el_, bit))) {
+                Line(bit).verdict = LineVerdict::NotRouted;
+            } else if (!r_.table->Used(bit)) {
+                Line(bit).verdict = LineVerdict::Unused;
+            } else {
+                Line(bit).verdict = r_.rules->Line(bit).changes > 0 ? LineVerdict::Fine
+                                                                    : LineVerdict::NotYetExercised;
+            }
+        }
+        AxisSymptom s = Symptom(Kind::SelectLine, el_);
+        s.routing = f;
         Say(s);
     }
 

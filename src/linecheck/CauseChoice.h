@@ -2,6 +2,7 @@
 
 #include "Hypotheses.h"
 #include "LineRules.h"
+#include "SelectLineCheck.h"
 #include "SettingCheck.h"
 #include "Trajectory.h"
 
@@ -11,10 +12,20 @@
 
 // What a rough axis is put down to.
 struct Resolution {
-    enum class Kind { Smooth, TooFast, WrongCode, Setting, Found, Ambiguous, Unexplained };
+    enum class Kind {
+        Smooth,
+        TooFast,
+        Routing, // a broken select line misroutes a group of the axis
+        WrongCode,
+        Setting,
+        Found,
+        Ambiguous,
+        Unexplained
+    };
     Kind kind = Kind::Smooth;
     std::vector<Hypothesis> causes; // Found: one; Ambiguous: the candidates
     SettingMistake setting;         // Setting
+    SelectLineFault routing;        // Routing
 };
 
 // One axis's record as read: its counts and its lines' evidence; null for an axis that is not
@@ -22,10 +33,12 @@ struct Resolution {
 struct AxisReading {
     const TrajectoryCounts* path = nullptr;
     const LineRules* rules = nullptr;
-    std::optional<SettingMistake> setting; // a setting that explains the record
+    std::optional<SettingMistake> setting;  // a setting that explains the record
+    std::optional<SelectLineFault> routing; // the multiplexer's signature, for both axes
 };
 
-// Puts each rough axis down to one cause where the re-readings allow it. The code comes first,
+// Puts each rough axis down to one cause where the re-readings allow it. A broken select line
+// that misroutes a group of the axis comes first, as it makes up the axis's words; then the code,
 // then a setting that explains the record: no line is blamed for what a setting explains. A pair
 // across the axes that makes both rough axes smooth is one cause for both and comes first;
 // otherwise the cause under which the record runs most evenly, when it is the only one. A cause is

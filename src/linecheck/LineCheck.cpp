@@ -194,6 +194,7 @@ void LineCheck::FeedSegment(const CycleEntry& e) {
         }
     }
     s.fed = e.serial + 1;
+    s.routing.Feed(e.AzWord(), e.ElWord());
     s.tests->Feed(e.AzWord(), e.ElWord());
     FeedCorrected(e);
     Resolve();
@@ -217,10 +218,11 @@ void LineCheck::FeedCorrected(const CycleEntry& e) {
 void LineCheck::Resolve() {
     Segment& s = *segment_;
     std::array<AxisReading, 2> axes{};
+    const std::optional<SelectLineFault> routing = s.routing.Fault();
     for (std::size_t a = 0; a < 2; ++a) {
         if (s.paths[a]) {
             axes[a] = {&s.paths[a]->Counts(), s.rules[a].get(),
-                       s.turnovers[a]->Mistake(s.paths[a]->Counts())};
+                       s.turnovers[a]->Mistake(s.paths[a]->Counts()), routing};
         }
     }
     s.resolved = ChooseCauses(*s.tests, axes);

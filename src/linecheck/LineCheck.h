@@ -6,6 +6,7 @@
 #include "Hypotheses.h"
 #include "LineCheckFindings.h"
 #include "LineRules.h"
+#include "SelectLineCheck.h"
 #include "SettingCheck.h"
 #include "TracePoints.h"
 #include "Trajectory.h"
@@ -96,6 +97,7 @@ private:
         std::array<std::unique_ptr<LineRules>, 2> rules;
         std::array<std::optional<Trajectory>, 2> paths;
         std::array<std::optional<TurnOverWatch>, 2> turnovers;
+        SelectLineCheck routing;
         std::unique_ptr<HypothesisTests> tests;
         std::array<Resolution, 2> resolved;
         std::optional<Hypothesis> correction; // a swap found, undone for the line rules

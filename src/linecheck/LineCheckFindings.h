@@ -3,6 +3,7 @@
 #include "CodeTable.h"
 #include "EncoderLines.h"
 #include "Hypotheses.h"
+#include "SelectLineCheck.h"
 #include "SettingCheck.h"
 
 #include <array>
@@ -27,6 +28,7 @@ enum class LineVerdict {
     Suspect,           // one of several lines that would each explain the jumps
     HeldBack,          // the axis looks like the other code
     HeldBackBySetting, // a setting of the axis explains its record
+    NotRouted,         // its group is misrouted by a broken select line
     NotJudged,         // the axis has no code ticked
 };
 
@@ -65,6 +67,7 @@ struct AxisSymptom {
         UnusedActive,  // the unused `lines` were active
         OutOfRange,    // positions `lowest`..`highest` beyond 0..pulses-1
         Setting,       // `setting` explains the record
+        SelectLine,    // `routing`: a broken select line of the multiplexer
     };
     Kind kind = Kind::Unexplained;
     bool elevation = false;
@@ -81,6 +84,7 @@ struct AxisSymptom {
     int pulses = 0;                        // OutOfRange
     std::int32_t lowest = 0, highest = 0;  // OutOfRange
     SettingMistake setting;                // Setting
+    SelectLineFault routing;               // SelectLine
     bool operator==(const AxisSymptom&) const = default;
 
     static AxisSymptom Of(Kind kind, bool elevation, int bit = -1, int other = -1);

@@ -132,6 +132,33 @@ std::string SettingInShort(const AxisSymptom& s) {
     return {};
 }
 
+// What a broken select line does to each group it misroutes. One sentence for the whole rig,
+// whichever axis tells it: the verdict line says it once.
+std::string SelectLineSentence(const SelectLineFault& f) {
+    std::vector<std::string> reads, never;
+    for (int g = 0; g < GroupCount; ++g) {
+        if (!f.Misrouted(g)) {
+            continue;
+        }
+        const int source = f.source[static_cast<std::size_t>(g)];
+        const std::string name = WiringGroups[static_cast<std::size_t>(g)].name;
+        if (source < 0) {
+            never.push_back(name);
+        } else {
+            reads.push_back(name + " reads " + WiringGroups[static_cast<std::size_t>(source)].name +
+                            "'s lines");
+        }
+    }
+    std::vector<std::string> parts = reads;
+    if (!never.empty()) {
+        parts.push_back(ListNames(never, " and ") + (never.size() > 1 ? " are" : " is") +
+                        " never routed");
+    }
+    return "Multiplexer select line of control bit " + std::to_string(f.bit) + " stuck at " +
+           std::to_string(f.level) + ": " + ListNames(parts, "; ") +
+           ". Check that line from the port to the multiplexer.";
+}
+
 // The note for an axis that only turns faster than the jump threshold.
 std::string TooFastNote(const AxisFindings& a) {
     return std::string(AxisName(a.elevation)) + " turns more than 1/" +
@@ -190,6 +217,8 @@ std::string LineCellText(const LineFinding& l) {
         return "held back: wrong code";
     case LineVerdict::HeldBackBySetting:
         return "held back: wrong setting";
+    case LineVerdict::NotRouted:
+        return "not routed";
     case LineVerdict::StuckActive:
     case LineVerdict::StuckInactive:
         return Level(l.verdict == LineVerdict::StuckActive);
@@ -262,6 +291,8 @@ std::string SymptomSentence(const AxisSymptom& s) {
                std::to_string(s.highest) + "): check the pulses and the excess.";
     case Kind::Setting:
         return SettingSentence(s);
+    case Kind::SelectLine:
+        return SelectLineSentence(s.routing);
     }
     return {};
 }
@@ -297,6 +328,9 @@ std::string SymptomInShort(const AxisSymptom& s) {
         return RangeWords(s) + ": check pulses and excess";
     case Kind::Setting:
         return SettingInShort(s);
+    case Kind::SelectLine:
+        return "multiplexer select line " + std::to_string(s.routing.bit) + " stuck at " +
+               std::to_string(s.routing.level);
     }
     return {};
 }
