@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -259,6 +261,25 @@ TEST(LineCheckVerdictRigTest, SettingsAreNamedBeforeWires) {
              s.rig.SetMotion(RigAxis::Elevation, Turning(6.0));
          },
          "El looks like excess 76: set its ExcessWert to 76."},
+        {"El 400 steps turning, read with pulses 360",
+         [](Scene& s) {
+             s.rig.SetStepsPerTurn(RigAxis::Elevation, 400);
+             s.rig.SetMotion(RigAxis::Elevation, Turning(3.0));
+         },
+         "El turns over at 400 steps, not at its pulses 360: set El-Puls per 360° to 400."},
+        {"El without excess turning, read with excess 76",
+         [](Scene& s) {
+             s.scan->values.ElExcess = 76;
+             s.rig.SetMotion(RigAxis::Elevation, Turning(3.0));
+         },
+         "El looks like excess 0: set its ExcessWert to 0."},
+        {"El BCD read with pulses 500",
+         [](Scene& s) {
+             s.SetCodes(EncoderCode::Gray, EncoderCode::Bcd, true, false);
+             s.scan->values.ElPuls = 500;
+         },
+         "El-Puls per 360° 500 is more than its 10 lines count in BCD (400): set El-Puls per "
+         "360° to 400."},
         {"El 1024 steps read with pulses 2000",
          [](Scene& s) {
              s.rig.SetStepsPerTurn(RigAxis::Elevation, 1024);
