@@ -32,6 +32,7 @@
 #include "LineCheck.h"
 #include "LineCheckWindow.h"
 #include "LogReader.h"
+#include "LogSaving.h"
 #include "Recorder.h"
 #include "RemoteHost.h"
 #include "RemotePage.h"
@@ -655,13 +656,32 @@ double MeasureFullRecordMb() {
 }
 
 struct LineCheckWork {
-    double workMaxMs = 0; // the check's longest piece of work on the UI thread
-    double saveMs = 0;    // Save log of the whole record
+    double workMaxMs = 0;     // the check's longest piece of work on the UI thread
+    double saveMs = 0;        // Save log of the whole record, from the press to the file
+    double saveStartMs = 0;   // its longest piece of work on the UI thread, CPU
+    double swapWorkMaxMs = 0; // the longest piece when a swap is found at minute 55
 };
+
+// Cycle i of an hour in which the azimuth stands until minute 55 and then turns, read through
+// azimuth lines L3 and L6 swapped: the swap shows only once it turns, and the stretch read again
+// with it undone is nearly the whole record.
+TShownValues SwapHourCycle(int i) {
+    constexpr int turnFrom = 55 * 60 * 1000 / 270;
+    TShownValues v = HourCycle(i);
+    const int az = i < turnFrom ? 10 : (10 + (i - turnFrom) * 162 / 100) % 360;
+    unsigned word = static_cast<unsigned>(az ^ (az >> 1));
+    if (((word >> 3) & 1u) != ((word >> 6) & 1u)) {
+        word ^= (1u << 3) | (1u << 6);
+    }
+    v.AzLB = static_cast<std::uint16_t>(word & 0x1F);
+    v.AzMB = static_cast<std::uint16_t>(word & 0x3E0);
+    return v;
+}
 
 // The scripted sequence on a full 60-minute record, with a rough cycle at minute 59: the window
 // opened, the jump threshold changed five times (each read again off the UI thread while cycles
-// keep coming), Save log, Reset.
+// keep coming), Save log (the record copied a slice per turn of the event loop, written on its
+// own thread), Reset. Then an hour in which a swap is found at minute 55.
 LineCheckWork MeasureLineCheckWork() {
     LineCheck check;
     const int minute59 = 59 * 60 * 1000 / 270;
@@ -683,9 +703,19 @@ LineCheckWork MeasureLineCheckWork() {
     QTemporaryDir dir;
     const Clock::time_point saveStart = Clock::now();
     window.SaveLogTo(dir.filePath(QStringLiteral("line-check.csv")));
+    RunLoopUntil([&] { return !window.logSave()->Running(); });
+    work.saveStartMs =
+        std::chrono::duration<double, std::milli>(window.logSave()->LongestWork()).count();
     work.saveMs = std::chrono::duration<double, std::milli>(Clock::now() - saveStart).count();
     window.ResetCheck();
     work.workMaxMs = std::chrono::duration<double, std::milli>(check.LongestWork()).count();
+
+    LineCheck swapped;
+    for (int k = 0; k < HourOfCycles; ++k) {
+        swapped.Add(SwapHourCycle(k));
+    }
+    work.swapWorkMaxMs = std::chrono::duration<double, std::milli>(swapped.LongestWork()).count();
+    work.workMaxMs = std::max({work.workMaxMs, work.saveStartMs, work.swapWorkMaxMs});
     return work;
 }
 
@@ -718,6 +748,16 @@ int main(int, char** argv) {
     // The figures are read by people and scripts alike, always with "." (the application
     // object has just applied the user's locale, whose decimal point printf would use).
     std::setlocale(LC_NUMERIC, "C");
+    if (std::getenv("TALVENIX_BENCH_LINECHECK_ONLY")) {
+        // The line check's own figures alone, for working on the check.
+        const double mb = MeasureFullRecordMb();
+        const LineCheckWork w = MeasureLineCheckWork();
+        std::printf("BENCH linecheck_full_record_rss_mb=%.2f linecheck_work_max_ms=%.3f "
+                    "linecheck_save_log_ms=%.2f linecheck_save_start_ms=%.3f "
+                    "linecheck_swap_work_max_ms=%.3f\n",
+                    mb, w.workMaxMs, w.saveMs, w.saveStartMs, w.swapWorkMaxMs);
+        return 0;
+    }
 
     const std::vector<ProgramConfiguration> configurations = Configurations();
     std::vector<Round> rounds;
@@ -939,6 +979,8 @@ int main(int, char** argv) {
     PrintRow("line check, 60-minute record: Save log (ms)", Fixed(work.saveMs, 1), "");
     key("", "linecheck_work_max_ms", work.workMaxMs, 3);
     key("", "linecheck_save_log_ms", work.saveMs, 2);
+    key("", "linecheck_save_start_ms", work.saveStartMs, 3);
+    key("", "linecheck_swap_work_max_ms", work.swapWorkMaxMs, 3);
     std::printf("%s\n", bench.c_str());
     return 0;
 }

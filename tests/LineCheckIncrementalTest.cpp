@@ -35,7 +35,8 @@ struct Sequence {
     std::function<void(Rig&)> setup;
     int cycles = 300;
     std::vector<Step> steps;
-    int every = 10; // compare after every this many cycles
+    int every = 10;        // compare after every this many cycles
+    std::string finally{}; // what the last summary must say, if anything
 };
 
 constexpr int BackgroundCycles = 7;
@@ -65,6 +66,8 @@ public:
         }
         ASSERT_FALSE(pending_) << s_.name;
         Compare(s_.cycles);
+        EXPECT_NE(WordFindings(check_.Findings()).summary.find(s_.finally), std::string::npos)
+            << s_.name << ": " << WordFindings(check_.Findings()).summary;
     }
 
 private:
@@ -95,6 +98,9 @@ private:
     }
 
     void Compare(int at) {
+        // A swap found is read again in slices, one per cycle taken in; the comparison is of
+        // the findings once caught up.
+        check_.CatchUp();
         const LineCheckFindings live = check_.Findings();
         const LineCheckFindings scratch = FromScratch(sinceReset_, divisor_);
         EXPECT_TRUE(live == scratch)
@@ -160,8 +166,42 @@ TEST(LineCheckIncrementalTest, KeptUpFindingsEqualAReadingFromScratch) {
          20000,
          {{300, K::ThresholdBackground, 48}, {9000, K::Stale, 40}},
          2500},
+        // The azimuth stands for most of an hour, so the swap shows only when it turns: the
+        // stretch read again with it undone is nearly the whole record.
+        {"Az L3 and L6 swapped, found after 50 minutes",
+         [](Rig& r) {
+             r.az.motion = Then(Standing(10), 3000.0, Turning(10, 6.0, 360));
+             r.faults = {Swapped(3, 6)};
+         },
+         11600,
+         {{11300, K::ThresholdBackground, 48}},
+         400,
+         "L3 (Az-LB, pin 10) and L6 (Az-MB, pin 13) swapped"},
     };
     for (const Sequence& s : sequences) {
         SequenceRun(s).Go();
     }
+}
+
+// The stretch read again with a swap undone is taken a slice per cycle, so no cycle's work
+// grows with the record, and it is caught up within a few cycles without being asked.
+TEST(LineCheckIncrementalTest, ASwapFoundLateIsReadAgainASliceAtATime) {
+    Rig rig;
+    rig.az.motion = Then(Standing(10), 3000.0, Turning(10, 6.0, 360));
+    rig.faults = {Swapped(3, 6)};
+    LineCheck check;
+    int found = -1;
+    int caughtUp = -1;
+    for (int i = 0; i < 11600 && caughtUp < 0; ++i) {
+        check.Add(rig.Next());
+        if (found < 0 && check.CatchingUp()) {
+            found = i;
+        } else if (found >= 0 && !check.CatchingUp()) {
+            caughtUp = i;
+        }
+    }
+    ASSERT_GT(found, 11000);
+    ASSERT_GT(caughtUp, found);
+    const int slices = static_cast<int>(11600 / LineCheck::CorrectionSlice) + 1;
+    EXPECT_LE(caughtUp - found, slices);
 }

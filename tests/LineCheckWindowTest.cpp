@@ -5,9 +5,13 @@
 
 #include "BackgroundRereading.h"
 #include "LineCheck.h"
+#include "LogReader.h"
+#include "LogSaving.h"
+#include "LogWriter.h"
 #include "PositionTrace.h"
 #include "SyntheticCycles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
@@ -29,6 +33,14 @@ protected:
         for (int i = 0; i < cycles; ++i) {
             check.Add(rig.Next());
         }
+    }
+    // Saves and waits, bounded, for the save's thread to finish; returns whether it wrote.
+    bool SaveAndWait(const QString& path) {
+        if (!window.SaveLogTo(path)) {
+            return false;
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window.logSave()->Running(); }, 10000));
+        return window.saveFailure() == nullptr;
     }
     QString Cell(QTableWidget* table, int row, int column) {
         const QTableWidgetItem* item = table->item(row, column);
@@ -146,19 +158,76 @@ TEST_F(LineCheckWindowTest, TheJumpThresholdCountsOnceConfirmedNotAtEveryDigit) 
     ASSERT_TRUE(QTest::qWaitFor([&] { return check.JumpDivisor() == 128; }, 10000));
 }
 
-TEST_F(LineCheckWindowTest, SaveLogWritesTheRecordAsCsv) {
-    Feed(20);
+// Written on a thread of its own as a cycle log that reads back into the record's cycles; the
+// button says it is saving meanwhile.
+TEST_F(LineCheckWindowTest, SaveLogWritesTheRecordAsACycleLog) {
+    Feed(15);
+    for (int k = 0; k < 3; ++k) {
+        rig.Next(); // stale: a gap in the cycles' numbers
+    }
+    Feed(5);
+    window.SetLogPort("the simulated rig");
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath("line-check.csv");
     ASSERT_TRUE(window.SaveLogTo(path));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QList<QByteArray> rows = file.readAll().split('\n');
-    ASSERT_EQ(rows.size(), 22); // header, 20 cycles, and the empty piece after the last newline
-    EXPECT_TRUE(rows[0].startsWith("seconds,AzLB,AzMB,AzHB,ElLB,ElHB,"));
-    EXPECT_TRUE(rows[20].startsWith("5.130,"));
+    EXPECT_FALSE(window.saveButton()->isEnabled());
+    EXPECT_EQ(window.saveButton()->text(), "Saving…");
+    EXPECT_FALSE(window.SaveLogTo(path)); // one at a time
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.logSave()->Running(); }, 10000));
+    EXPECT_TRUE(window.saveButton()->isEnabled());
+    EXPECT_EQ(window.saveButton()->text(), "Save log…");
     EXPECT_EQ(window.saveFailure(), nullptr);
+
+    const LogReading read = ReadLogRows({path.toStdString()});
+    ASSERT_FALSE(read.result.error);
+    ASSERT_EQ(read.result.files.size(), 1u);
+    EXPECT_EQ(read.result.files[0].header.port, "the simulated rig");
+    ASSERT_EQ(read.rows.size(), 20u);
+    const auto start = check.Record()[0].CycleTime;
+    for (std::size_t i = 0; i < read.rows.size(); ++i) {
+        const CycleEntry& e = check.Record()[i];
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(e.CycleTime - start).count();
+        EXPECT_EQ(read.rows[i], RowOf(e, ms, {.gap = i == 15})) << "row " << i;
+    }
+}
+
+// A record longer than a slice is copied over several turns of the event loop; the log holds
+// the cycles recorded when Save log was pressed, not those that came while it was copied.
+TEST_F(LineCheckWindowTest, TheLogHoldsTheCyclesRecordedWhenSaveWasPressed) {
+    const int cycles = static_cast<int>(2 * BackgroundLogSave::CopySlice) + 100;
+    Feed(cycles);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("line-check.csv");
+    ASSERT_TRUE(window.SaveLogTo(path));
+    Feed(5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.logSave()->Running(); }, 10000));
+    const LogReading read = ReadLogRows({path.toStdString()});
+    ASSERT_FALSE(read.result.error);
+    ASSERT_EQ(read.rows.size(), static_cast<std::size_t>(cycles));
+    EXPECT_EQ(read.rows.back().AzLB, check.Record()[cycles - 1].AzLB);
+}
+
+// Closing the window (here: the program ending) while it saves waits for the file: it is there
+// whole, and no temporary file is left beside it.
+TEST_F(LineCheckWindowTest, AWindowClosedWhileSavingLeavesTheWholeFile) {
+    // More than a slice: the window closes while the copy is still being made.
+    const int cycles = static_cast<int>(BackgroundLogSave::CopySlice) + 10;
+    Feed(cycles);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("line-check.csv");
+    {
+        LineCheckWindow closing(check);
+        ASSERT_TRUE(closing.SaveLogTo(path));
+    }
+    const LogReading read = ReadLogRows({path.toStdString()});
+    EXPECT_FALSE(read.result.error);
+    EXPECT_EQ(read.rows.size(), static_cast<std::size_t>(cycles));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"line-check.csv"});
 }
 
 TEST_F(LineCheckWindowTest, AFailedSaveSaysSoAndKeepsTheRecord) {
@@ -166,7 +235,7 @@ TEST_F(LineCheckWindowTest, AFailedSaveSaysSoAndKeepsTheRecord) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     window.show();
-    EXPECT_FALSE(window.SaveLogTo(dir.filePath("no/such/folder/log.csv")));
+    EXPECT_FALSE(SaveAndWait(dir.filePath("no/such/folder/log.csv")));
     ASSERT_NE(window.saveFailure(), nullptr);
     EXPECT_TRUE(window.saveFailure()->isVisible());
     EXPECT_TRUE(window.saveFailure()->text().contains("Nothing recorded is lost"));
@@ -190,7 +259,7 @@ TEST_F(LineCheckWindowTest, AFailedSaveLeavesAGoodFileAlone) {
         good.write("an earlier log\n");
     }
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    const bool saved = window.SaveLogTo(path);
+    const bool saved = SaveAndWait(path);
     QFile::setPermissions(dir.path(),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_FALSE(saved);

@@ -51,6 +51,16 @@ void LineCheck::Reset() {
     segment_.reset();
 }
 
+void LineCheck::CatchUp() {
+    if (segment_) {
+        CatchUpCorrection(~std::uint64_t{0});
+    }
+}
+
+bool LineCheck::CatchingUp() const {
+    return segment_ && segment_->correction && segment_->correctedFed < segment_->fed;
+}
+
 void LineCheck::SetJumpDivisor(int divisor) {
     Rereading r = PrepareRereading(divisor);
     Reread(r);
@@ -88,6 +98,7 @@ void LineCheck::Reread(Rereading& r) {
         v.Cycle = c.cycle;
         r.read->Add(v);
     }
+    r.read->CatchUp();
 }
 
 void LineCheck::AdoptRereading(Rereading& r) {
@@ -102,6 +113,7 @@ void LineCheck::AdoptRereading(Rereading& r) {
     segment_ = std::move(r.read->segment_);
     segment_->start = *r.segmentStart;
     segment_->fed = r.start + r.cycles.size();
+    segment_->correctedFed = segment_->fed; // the copy has caught up
     // The cycles that came while the copy was read.
     for (std::uint64_t n = segment_->fed; n < nextSerial_; ++n) {
         FeedSegment(*record_.Find(n));
@@ -196,15 +208,12 @@ void LineCheck::FeedSegment(const CycleEntry& e) {
     s.fed = e.serial + 1;
     s.routing.Feed(e.AzWord(), e.ElWord());
     s.tests->Feed(e.AzWord(), e.ElWord());
-    FeedCorrected(e);
     Resolve();
+    CatchUpCorrection(CorrectionSlice);
 }
 
 void LineCheck::FeedCorrected(const CycleEntry& e) {
     Segment& s = *segment_;
-    if (!s.correction) {
-        return;
-    }
     const auto [az, el] = Corrected(e);
     for (const bool elevation : {false, true}) {
         auto& rules = s.correctedRules[static_cast<std::size_t>(elevation)];
@@ -235,7 +244,20 @@ void LineCheck::Resolve() {
     ApplyCorrection(correction);
 }
 
-// A new correction reads the segment again with the swap undone.
+// Feeds the corrected rules at most `limit` of the cycles they have not taken yet, in order.
+void LineCheck::CatchUpCorrection(std::uint64_t limit) {
+    Segment& s = *segment_;
+    if (!s.correction) {
+        return;
+    }
+    std::uint64_t n = std::max(s.correctedFed, record_.FirstSerial());
+    for (; n < s.fed && limit > 0; ++n, --limit) {
+        FeedCorrected(*record_.Find(n));
+    }
+    s.correctedFed = n;
+}
+
+// A new correction has the segment read again with the swap undone, from its start.
 void LineCheck::ApplyCorrection(const std::optional<Hypothesis>& correction) {
     Segment& s = *segment_;
     if (s.correction == correction) {
@@ -254,9 +276,7 @@ void LineCheck::ApplyCorrection(const std::optional<Hypothesis>& correction) {
             s.correctedRules[a] = std::make_unique<LineRules>(*s.tables[a], divisor_);
         }
     }
-    for (std::uint64_t n = std::max(s.start, record_.FirstSerial()); n < s.fed; ++n) {
-        FeedCorrected(*record_.Find(n));
-    }
+    s.correctedFed = s.start;
 }
 
 void LineCheck::Rebuild() {
@@ -300,7 +320,9 @@ LineCheckFindings LineCheck::Findings() const {
         const bool judged = segment_ && segment_->tables[a];
         if (judged) {
             const Segment& s = *segment_;
-            const LineRules* corrected = s.correctedRules[a].get();
+            // Until the corrected rules have caught up, the lines are judged as read.
+            const LineRules* corrected =
+                s.correctedFed == s.fed ? s.correctedRules[a].get() : nullptr;
             const AxisJudgement j =
                 JudgeAxis({elevation, s.tables[a].get(), corrected ? corrected : s.rules[a].get(),
                            &s.paths[a]->Counts(), &s.resolved[a], divisor_});

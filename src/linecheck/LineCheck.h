@@ -38,6 +38,13 @@ public:
     void Update();
     // Starts the check afresh from the next cycle; the record itself stays.
     void Reset();
+    // A swap found (or changed) has the segment read again with it undone, a slice of cycles at
+    // each cycle taken in, so that no single piece of work grows with the record; until then the
+    // findings judge the lines as read. CatchUp does the rest at once, for a caller without a
+    // stream of cycles (a reading of a copy, a log judged from disk).
+    void CatchUp();
+    bool CatchingUp() const;
+    static constexpr std::uint64_t CorrectionSlice = 2048; // cycles, about 2 ms
 
     // A jump is a change of more than 1/divisor of a turn between consecutive cycles. A new
     // threshold needs the whole record read again: SetJumpDivisor does it at once; the three
@@ -102,7 +109,8 @@ private:
         std::array<Resolution, 2> resolved;
         std::optional<Hypothesis> correction; // a swap found, undone for the line rules
         std::array<std::unique_ptr<LineRules>, 2> correctedRules;
-        std::uint64_t fed = 0; // the next serial this segment takes
+        std::uint64_t correctedFed = 0; // the next serial the corrected rules take
+        std::uint64_t fed = 0;          // the next serial this segment takes
     };
 
     void BreakEvidence();
@@ -111,6 +119,7 @@ private:
     void StartSegment(const CycleEntry& e);
     void FeedSegment(const CycleEntry& e);
     void FeedCorrected(const CycleEntry& e);
+    void CatchUpCorrection(std::uint64_t limit);
     void Resolve();
     void ApplyCorrection(const std::optional<Hypothesis>& correction);
     void Rebuild();

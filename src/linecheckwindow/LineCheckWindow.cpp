@@ -3,11 +3,14 @@
 #include "BackgroundRereading.h"
 #include "LineCheck.h"
 #include "LineCheckWording.h"
-#include "LogFile.h"
+#include "LogSaving.h"
 #include "PositionTrace.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -60,6 +63,8 @@ LineCheckWindow::LineCheckWindow(LineCheck& check, QWidget* parent)
         shownUpTo_ = ~std::uint64_t{0};
         Refresh();
     });
+    logSave_ = new BackgroundLogSave(this);
+    connect(logSave_, &BackgroundLogSave::Finished, this, &LineCheckWindow::ShowSaved);
     redraw_->setInterval(RedrawMs);
     connect(redraw_, &QTimer::timeout, this, &LineCheckWindow::Refresh);
     resize(1100, 720);
@@ -328,9 +333,31 @@ void LineCheckWindow::SaveLog() {
 }
 
 bool LineCheckWindow::SaveLogTo(const QString& path) {
-    QString error;
-    if (SaveCsv(check_.Record(), path, error)) {
-        return true;
+    EnsureBuilt();
+    const CycleRecord& record = check_.Record();
+    LogHeader header;
+    header.program = QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString() +
+                     " " + QCoreApplication::applicationVersion().toStdString();
+    header.port = logPort_;
+    // The log starts with the record's first cycle, which came this long ago.
+    const auto ago = record.Empty() ? std::chrono::milliseconds(0)
+                                    : std::chrono::duration_cast<std::chrono::milliseconds>(
+                                          std::chrono::steady_clock::now() - record[0].CycleTime);
+    header.startUtcMs = QDateTime::currentMSecsSinceEpoch() - ago.count();
+    header.localOffsetSeconds = QDateTime::fromMSecsSinceEpoch(header.startUtcMs).offsetFromUtc();
+    if (!logSave_->Start(record, header, path)) {
+        return false;
+    }
+    save_->setEnabled(false);
+    save_->setText(QStringLiteral("Saving…"));
+    return true;
+}
+
+void LineCheckWindow::ShowSaved(const QString& path, bool saved, const QString& error) {
+    save_->setText(QStringLiteral("Save log…"));
+    save_->setEnabled(true);
+    if (saved) {
+        return;
     }
     if (saveFailure_) {
         saveFailure_->close();
@@ -343,5 +370,4 @@ bool LineCheckWindow::SaveLogTo(const QString& path) {
         QMessageBox::Ok, this);
     saveFailure_->setAttribute(Qt::WA_DeleteOnClose);
     saveFailure_->open();
-    return false;
 }

@@ -3,7 +3,9 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
+#include <string>
 
+class BackgroundLogSave;
 class BackgroundRereading;
 class LineCheck;
 struct LineCheckReport;
@@ -32,8 +34,13 @@ public:
 
     // Shows the check's state now (the timer does this while the window is shown).
     void Refresh();
-    // Writes the record to the file; a failure is reported in a message box, the record kept.
+    // Starts writing the record to the file as a cycle log on a thread of its own (false while
+    // a save runs); the button says "Saving…" meanwhile. A failure is reported in a message
+    // box, the record kept.
     bool SaveLogTo(const QString& path);
+    BackgroundLogSave* logSave() const { return logSave_; }
+    // What the log's header names as the port read.
+    void SetLogPort(const std::string& port) { logPort_ = port; }
     // Asks for a file and saves the log there.
     void SaveLog();
     void ResetCheck();
@@ -67,6 +74,7 @@ private:
     void ShowVerdict(const LineCheckReport& report);
     void ShowLines(const LineCheckReport& report);
     void ShowAxes(const LineCheckReport& report);
+    void ShowSaved(const QString& path, bool saved, const QString& error);
 
     LineCheck& check_;
     bool built_ = false;
@@ -78,6 +86,8 @@ private:
     QSpinBox* jumpDivisor_ = nullptr;
     QLabel* rereadingNote_ = nullptr;
     BackgroundRereading* rereading_;
+    BackgroundLogSave* logSave_;
+    std::string logPort_;
     QPushButton* reset_ = nullptr;
     QPushButton* save_ = nullptr;
     QTimer* redraw_;
