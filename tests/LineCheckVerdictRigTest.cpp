@@ -167,6 +167,60 @@ TEST(LineCheckVerdictRigTest, FloatingClearsAfterAStretchOfGoodMotion) {
     }
 }
 
+// Faults on both axes at once are each named for their axis, and the lines of each axis are
+// judged under its own cause.
+TEST(LineCheckVerdictRigTest, EachAxisHasItsOwnCause) {
+    struct Case {
+        const char* name;
+        std::function<void(Scene&)> arrange;
+        std::vector<std::pair<int, LineVerdict>> lines; // by index: L50 is 15
+        std::vector<const char*> says;
+    };
+    const Case cases[] = {
+        {"Az L3/L5 and El L52/L54 swapped",
+         [](Scene& s) {
+             s.rig.SetLineFault(3, {LineFaultKind::Swapped, 5});
+             s.rig.SetLineFault(52, {LineFaultKind::Swapped, 54});
+         },
+         {{3, LineVerdict::Swapped},
+          {5, LineVerdict::Swapped},
+          {4, LineVerdict::Fine},
+          {17, LineVerdict::Swapped},
+          {19, LineVerdict::Swapped},
+          {18, LineVerdict::Fine}},
+         {"Az lines L3 (Az-LB, pin 10) and L5 (Az-MB, pin 15) swapped",
+          "El lines L52 (El-LB, pin 12) and L54 (El-LB, pin 11) swapped"}},
+        {"Az L7 stuck active and El L52/L54 swapped",
+         [](Scene& s) {
+             s.rig.SetLineFault(7, {LineFaultKind::StuckActive});
+             s.rig.SetLineFault(52, {LineFaultKind::Swapped, 54});
+         },
+         {{7, LineVerdict::StuckActive}, {17, LineVerdict::Swapped}, {19, LineVerdict::Swapped}},
+         {"Az line L7 (Az-MB, pin 12) stuck active",
+          "El lines L52 (El-LB, pin 12) and L54 (El-LB, pin 11) swapped"}},
+        {"BCD azimuth read as Gray and El L55 stuck inactive",
+         [](Scene& s) {
+             s.SetCodes(EncoderCode::Bcd, EncoderCode::Gray, true, true);
+             s.rig.SetLineFault(55, {LineFaultKind::StuckInactive});
+         },
+         {{20, LineVerdict::StuckInactive}},
+         {"Az looks like BCD: tick Bin.", "El line L55 (El-HB, pin 15) stuck inactive"}},
+    };
+    for (const Case& c : cases) {
+        Scene s;
+        c.arrange(s);
+        const LineCheckReport r = RunFor(s, 150.0);
+        for (const auto& [index, verdict] : c.lines) {
+            const LineReport& l = r.lines[static_cast<std::size_t>(index)];
+            EXPECT_EQ(l.verdict, verdict) << c.name << ": " << l.name << " " << l.verdictText;
+        }
+        for (const char* words : c.says) {
+            EXPECT_TRUE(Says(r, words)) << c.name << ": " << r.summary;
+        }
+        EXPECT_FALSE(Says(r, "multiplexer")) << c.name << ": " << r.summary;
+    }
+}
+
 // A swap of an azimuth line with an elevation line is one fault: named once, and the unused
 // azimuth line it makes active is part of it, not a second fault.
 TEST(LineCheckVerdictRigTest, ACrossAxisSwapIsNamedOnce) {

@@ -238,7 +238,9 @@ private:
         if (!unused.lines.empty()) {
             Say(unused);
         } else if (path.outOfRange > 0 && k != Resolution::Kind::Found &&
-                   k != Resolution::Kind::Ambiguous) {
+                   k != Resolution::Kind::Ambiguous && k != Resolution::Kind::Unexplained) {
+            // Jumps no cause explains point at the wiring: the pulses are not to be checked
+            // as well, which would be a second action for one fault.
             AxisSymptom s = Symptom(Kind::OutOfRange, el_);
             s.pulses = r_.table->Setup().pulses;
             s.lowest = path.lowest;
