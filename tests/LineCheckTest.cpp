@@ -133,10 +133,10 @@ TEST(LineCheckTest, ChangingASettingStartsTheAxisEvidenceAgain) {
     Rig rig;
     rig.az.excess = 76;
     LineCheck check;
-    // Read without the excess, the encoder's codes 76..435 lie beyond 0..359 for a while.
+    // Read without the excess, the encoder's codes run 76..435 and turn over from 435 to 76.
     LineCheckReport r = Feed(check, rig, 250);
     EXPECT_TRUE(r.axes[0].fault);
-    EXPECT_NE(r.summary.find("Az positions outside 0..359"), std::string::npos) << r.summary;
+    EXPECT_EQ(r.summary, "Az looks like excess 76: set its ExcessWert to 76.");
     rig.window.azExcess = 76;
     r = Feed(check, rig, 250);
     EXPECT_FALSE(AnyFault(r)) << r.summary;

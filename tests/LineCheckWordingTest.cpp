@@ -37,6 +37,8 @@ TEST(LineCheckWordingTest, EachLineVerdictHasItsCellText) {
         {Line(false, 14, LineVerdict::Unused), "unused in this range"},
         {Line(true, 2, LineVerdict::NotJudged), "not judged: no code ticked"},
         {Line(false, 4, LineVerdict::HeldBack), "held back: wrong code"},
+        {Line(true, 4, LineVerdict::HeldBackBySetting), "held back: wrong setting"},
+        {Line(false, 2, LineVerdict::NotRouted), "not routed"},
         {Line(false, 5, LineVerdict::StuckActive), "stuck active"},
         {Line(false, 5, LineVerdict::StuckInactive), "stuck inactive"},
         {Line(true, 0, LineVerdict::Floating), "floating or on a step edge"},
@@ -94,11 +96,47 @@ TEST(LineCheckWordingTest, EachSymptomHasItsSentenceAndItsShortForm) {
     range.pulses = 360;
     range.lowest = 0;
     range.highest = 511;
+    const auto setting = [](bool elevation, SettingMistake m, LineCode code = LineCode::Gray) {
+        AxisSymptom s = Symptom(Kind::Setting, elevation);
+        s.code = code;
+        s.setting = m;
+        return s;
+    };
+    using Mistake = SettingMistake::Kind;
+    AxisSymptom select = Symptom(Kind::SelectLine, false);
+    select.routing = {1, 0, {2, 1, 2, -1, -1}};
+    AxisSymptom selectOne = Symptom(Kind::SelectLine, true);
+    selectOne.routing = {2, 0, {0, 1, 2, -1, 0}};
     struct Case {
         AxisSymptom symptom;
         std::string sentence, inShort;
     };
     const Case cases[] = {
+        {select,
+         "Multiplexer select line of control bit 1 stuck at 0: Az-LB reads Az-HB's lines; El-LB "
+         "and El-HB are never routed. Check that line from the port to the multiplexer.",
+         "multiplexer select line 1 stuck at 0"},
+        {selectOne,
+         "Multiplexer select line of control bit 2 stuck at 0: El-HB reads Az-LB's lines; El-LB "
+         "is never routed. Check that line from the port to the multiplexer.",
+         "multiplexer select line 2 stuck at 0"},
+        {setting(false, {Mistake::TurnLength, 400, 32768, 360, 0}),
+         "Az turns over at 360 steps, not at its pulses 400: set Az-Puls per 360° to 360.",
+         "turns over at 360: set pulses 360"},
+        {setting(true, {Mistake::PulsesBeyondLines, 2000, 1024, 0, 0}),
+         "El-Puls per 360° 2000 is more than its 10 lines count in Gray (1024): set El-Puls per "
+         "360° to 1024.",
+         "pulses beyond its lines: set 1024"},
+        {setting(false, {Mistake::PulsesBeyondLines, 9000, 8000, 0, 0}, LineCode::Bcd),
+         "Az-Puls per 360° 9000 is more than its 15 lines count in BCD (8000): set Az-Puls per "
+         "360° to 8000.",
+         "pulses beyond its lines: set 8000"},
+        {setting(true, {Mistake::Excess, 360, 1024, 360, 76}),
+         "El looks like excess 76: set its ExcessWert to 76.", "set ExcessWert 76"},
+        {setting(false, {Mistake::Excess, 512, 32768, 360, 76}),
+         "Az looks like excess 76 over 360 steps: set Az-Puls per 360° to 360 and its ExcessWert "
+         "to 76.",
+         "set pulses 360 and ExcessWert 76"},
         {gray, "Az looks like BCD: tick Bin.", "looks like BCD: tick Bin"},
         {bcd, "El looks like Gray: tick Gray.", "looks like Gray: tick Gray"},
         {stuck,

@@ -4,9 +4,10 @@ namespace {
 
 using Kind = AxisSymptom::Kind;
 
-// The verdict a line earns from its own evidence.
-LineVerdict VerdictFromEvidence(const LineEvidence& e, int bit) {
-    if (e.floatingWindows > 0) {
+// The verdict a line earns from its own evidence. `steadyJumps`: every jump of the axis is the
+// next step of a turn faster than the jump threshold, so its jumps are motion too.
+LineVerdict VerdictFromEvidence(const LineEvidence& e, int bit, bool steadyJumps) {
+    if (e.Floating()) {
         return LineVerdict::Floating;
     }
     // The lowest line changes about once a cycle when the motion is quick, so it is measured
@@ -21,7 +22,10 @@ LineVerdict VerdictFromEvidence(const LineEvidence& e, int bit) {
     if (e.changes > 0) {
         return LineVerdict::Fine;
     }
-    if (e.missed > 0 || e.rawPassages > 0 || e.aliased > 0) {
+    // The motion went past a stretch of it (between two cycles, or through an arc with no
+    // cycle inside): it was too quick for the line, which only a slower turn can show.
+    if (e.missed > 0 || e.rawPassages > 0 || e.aliased > 0 || e.skipped > 0 ||
+        (steadyJumps && e.skippedInJumps > 0)) {
         return LineVerdict::CannotTell;
     }
     return LineVerdict::NotYetExercised;
@@ -53,6 +57,14 @@ public:
         const Resolution& x = *r_.resolution;
         if (x.kind == Resolution::Kind::WrongCode) {
             WrongCode();
+            return out_;
+        }
+        if (x.kind == Resolution::Kind::Setting) {
+            Setting(x.setting);
+            return out_;
+        }
+        if (x.kind == Resolution::Kind::Routing) {
+            Routing(x.routing);
             return out_;
         }
         if (x.kind == Resolution::Kind::Found) {
@@ -93,13 +105,44 @@ private:
         Say(s);
     }
 
+    // The lines wait until the setting is put right: under a wrong one their evidence is read
+    // against positions the encoder does not have.
+    void Setting(const SettingMistake& m) {
+        for (int bit = 0; bit < LinesOfAxis(el_); ++bit) {
+            Line(bit).verdict =
+                r_.table->Used(bit) ? LineVerdict::HeldBackBySetting : LineVerdict::Unused;
+        }
+        AxisSymptom s = Symptom(Kind::Setting, el_);
+        s.code = r_.table->Setup().code;
+        s.setting = m;
+        Say(s);
+    }
+
+    // The lines of a misrouted group are not routed; the others' evidence is read against
+    // positions the misrouted lines make up, so only their changes count.
+    void Routing(const SelectLineFault& f) {
+        for (int bit = 0; bit < LinesOfAxis(el_); ++bit) {
+            if (f.Misrouted(GroupOf(el_, bit))) {
+                Line(bit).verdict = LineVerdict::NotRouted;
+            } else if (!r_.table->Used(bit)) {
+                Line(bit).verdict = LineVerdict::Unused;
+            } else {
+                Line(bit).verdict = r_.rules->Line(bit).changes > 0 ? LineVerdict::Fine
+                                                                    : LineVerdict::NotYetExercised;
+            }
+        }
+        AxisSymptom s = Symptom(Kind::SelectLine, el_);
+        s.routing = f;
+        Say(s);
+    }
+
     void Found(const Hypothesis& h) {
         if (h.kind == Hypothesis::Kind::FreedLine) {
             const LineEvidence& e = r_.rules->Line(h.a);
             if (e.changes == 0) {
                 Set(h.a, e.active ? LineVerdict::StuckActive : LineVerdict::StuckInactive);
                 Say(StuckSymptom(el_, h.a, e));
-            } else if (e.floatingWindows > 0) {
+            } else if (e.Floating()) {
                 Set(h.a, LineVerdict::Floating);
             } else {
                 Set(h.a, LineVerdict::Erratic);
@@ -140,28 +183,14 @@ private:
         return -1;
     }
 
-    LineVerdict Verdict(int bit, const LineEvidence& e) const {
-        const LineVerdict v = VerdictFromEvidence(e, bit);
-        // Positions seen on both sides of one of its edges, and it never changed: the motion
-        // was too quick for it (or it is stuck, which only a slower turn can show). Only where
-        // the positions can be trusted: a rough record's are made up.
-        const Resolution::Kind k = r_.resolution->kind;
-        const bool smooth = k == Resolution::Kind::Smooth || k == Resolution::Kind::TooFast;
-        const TrajectoryCounts& path = *r_.path;
-        if (v == LineVerdict::NotYetExercised && smooth && path.cycles > 0 &&
-            r_.table->ChangesWithin(bit, path.lowest, path.highest)) {
-            return LineVerdict::CannotTell;
-        }
-        return v;
-    }
-
     void FromEvidence(int bit) {
         if (!r_.table->Used(bit)) {
             Line(bit).verdict = LineVerdict::Unused;
             return;
         }
         const LineEvidence& e = r_.rules->Line(bit);
-        LineVerdict v = Verdict(bit, e);
+        LineVerdict v =
+            VerdictFromEvidence(e, bit, r_.resolution->kind == Resolution::Kind::TooFast);
         const int above = FaultyAbove(bit);
         if (above >= 0 && (v == LineVerdict::StuckActive || v == LineVerdict::StuckInactive ||
                            v == LineVerdict::Irregular || v == LineVerdict::Floating)) {
@@ -201,14 +230,17 @@ private:
         }
         AxisSymptom unused = Symptom(Kind::UnusedActive, el_);
         for (int bit = 0; bit < LinesOfAxis(el_); ++bit) {
-            if (!r_.table->Used(bit) && r_.asRead->Line(bit).activeCycles > 0) {
+            // Read with a swap found undone: a line the swap made active is part of it.
+            if (!r_.table->Used(bit) && r_.rules->Line(bit).activeCycles > 0) {
                 unused.lines.push_back(bit);
             }
         }
         if (!unused.lines.empty()) {
             Say(unused);
         } else if (path.outOfRange > 0 && k != Resolution::Kind::Found &&
-                   k != Resolution::Kind::Ambiguous) {
+                   k != Resolution::Kind::Ambiguous && k != Resolution::Kind::Unexplained) {
+            // Jumps no cause explains point at the wiring: the pulses are not to be checked
+            // as well, which would be a second action for one fault.
             AxisSymptom s = Symptom(Kind::OutOfRange, el_);
             s.pulses = r_.table->Setup().pulses;
             s.lowest = path.lowest;

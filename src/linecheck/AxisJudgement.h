@@ -9,12 +9,11 @@
 #include <array>
 
 // What one judged axis's record holds: its code table, its lines' evidence (read under the
-// cause found, when one was), the evidence as read, its counts and the cause it is put down to.
+// cause found, when one was), its counts and the cause it is put down to.
 struct AxisRecord {
     bool elevation = false;
     const CodeTable* table = nullptr;
     const LineRules* rules = nullptr;
-    const LineRules* asRead = nullptr;
     const TrajectoryCounts* path = nullptr;
     const Resolution* resolution = nullptr;
     int jumpDivisor = 0;

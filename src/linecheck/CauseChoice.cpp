@@ -54,7 +54,7 @@ void FindCrossSwap(const std::array<Explanation, 2>& x, std::array<Resolution, 2
         }
         for (const Candidate& d : x[1].candidates) {
             if (d.h == c.h) {
-                result[0] = result[1] = Resolution{Resolution::Kind::Found, {c.h}};
+                result[0] = result[1] = Resolution{Resolution::Kind::Found, {c.h}, {}, {}};
                 return;
             }
         }
@@ -63,7 +63,7 @@ void FindCrossSwap(const std::array<Explanation, 2>& x, std::array<Resolution, 2
 
 // The least uneven candidates of one open axis, and whether they name its cause.
 Resolution ChooseAmong(const std::vector<Candidate>& c, bool elevation, const AxisReading& axis) {
-    Resolution r{Resolution::Kind::Unexplained, {}};
+    Resolution r{Resolution::Kind::Unexplained, {}, {}, {}};
     if (c.empty()) {
         return r;
     }
@@ -89,6 +89,15 @@ Resolution ChooseAmong(const std::vector<Candidate>& c, bool elevation, const Ax
     return r;
 }
 
+bool MisroutesAxis(const SelectLineFault& f, bool elevation) {
+    for (int g = 0; g < GroupCount; ++g) {
+        if (WiringGroups[static_cast<std::size_t>(g)].elevation == elevation && f.Misrouted(g)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 std::array<Resolution, 2> ChooseCauses(const HypothesisTests& tests,
@@ -104,8 +113,16 @@ std::array<Resolution, 2> ChooseCauses(const HypothesisTests& tests,
         }
         x[a] = tests.Explain(a == 1, az, el);
         const TrajectoryCounts& path = *axes[a].path;
-        if (x[a].kind == Explanation::Kind::WrongCode) {
+        if (axes[a].routing && MisroutesAxis(*axes[a].routing, a == 1)) {
+            result[a].kind = Resolution::Kind::Routing;
+            result[a].routing = *axes[a].routing;
+            x[a].kind = Explanation::Kind::Smooth;
+        } else if (x[a].kind == Explanation::Kind::WrongCode) {
             result[a].kind = Resolution::Kind::WrongCode;
+        } else if (axes[a].setting) {
+            result[a].kind = Resolution::Kind::Setting;
+            result[a].setting = *axes[a].setting;
+            x[a].kind = Explanation::Kind::Smooth;
         } else if (x[a].kind == Explanation::Kind::Open && path.unevenJumps == 0 &&
                    path.invalidCycles == 0 && path.outOfRange == 0) {
             // Every jump is the next step of a steady turn: the axis is faster than the

@@ -2,16 +2,30 @@
 
 #include "Hypotheses.h"
 #include "LineRules.h"
+#include "SelectLineCheck.h"
+#include "SettingCheck.h"
 #include "Trajectory.h"
 
 #include <array>
+#include <optional>
 #include <vector>
 
 // What a rough axis is put down to.
 struct Resolution {
-    enum class Kind { Smooth, TooFast, WrongCode, Found, Ambiguous, Unexplained };
+    enum class Kind {
+        Smooth,
+        TooFast,
+        Routing, // a broken select line misroutes a group of the axis
+        WrongCode,
+        Setting,
+        Found,
+        Ambiguous,
+        Unexplained
+    };
     Kind kind = Kind::Smooth;
     std::vector<Hypothesis> causes; // Found: one; Ambiguous: the candidates
+    SettingMistake setting;         // Setting
+    SelectLineFault routing;        // Routing
 };
 
 // One axis's record as read: its counts and its lines' evidence; null for an axis that is not
@@ -19,11 +33,16 @@ struct Resolution {
 struct AxisReading {
     const TrajectoryCounts* path = nullptr;
     const LineRules* rules = nullptr;
+    std::optional<SettingMistake> setting;  // a setting that explains the record
+    std::optional<SelectLineFault> routing; // the multiplexer's signature, for both axes
 };
 
-// Puts each rough axis down to one cause where the re-readings allow it. A pair across the axes
-// that makes both rough axes smooth is one cause for both and comes first; otherwise the cause
-// under which the record runs most evenly, when it is the only one. A cause is named after a
-// few rough cycles, or after one when it is a line that never changed while its neighbour did.
+// Puts each rough axis down to one cause where the re-readings allow it. A broken select line
+// that misroutes a group of the axis comes first, as it makes up the axis's words; then the code,
+// then a setting that explains the record: no line is blamed for what a setting explains. A pair
+// across the axes that makes both rough axes smooth is one cause for both and comes first;
+// otherwise the cause under which the record runs most evenly, when it is the only one. A cause is
+// named after a few rough cycles, or after one when it is a line that never changed while its
+// neighbour did.
 std::array<Resolution, 2> ChooseCauses(const HypothesisTests& tests,
                                        const std::array<AxisReading, 2>& axes);

@@ -33,6 +33,10 @@ const char* GroupName(bool elevation, int bit) {
     return WiringGroups[static_cast<std::size_t>(Wired(elevation, bit).group)].name;
 }
 
+int GroupOf(bool elevation, int bit) {
+    return Wired(elevation, bit).group;
+}
+
 int ConnectorPin(bool elevation, int bit) {
     return Wired(elevation, bit).pin;
 }

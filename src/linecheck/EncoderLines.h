@@ -20,4 +20,5 @@ int IndexOfLine(bool elevation, int bit);
 const char* AxisName(bool elevation);           // "Az", "El"
 std::string LineName(bool elevation, int bit);  // "L7", "L57", as the indicators are named
 const char* GroupName(bool elevation, int bit); // "Az-MB": the multiplexer group carrying the line
+int GroupOf(bool elevation, int bit);           // that group's index into WiringGroups
 int ConnectorPin(bool elevation, int bit);      // the status pin the line reaches in its group

@@ -76,7 +76,15 @@ void LineCheck::CatchUp() {
 }
 
 bool LineCheck::CatchingUp() const {
-    return segment_ && segment_->correction && segment_->correctedFed < segment_->fed;
+    if (!segment_) {
+        return false;
+    }
+    for (std::size_t a = 0; a < 2; ++a) {
+        if (segment_->correction[a] && segment_->correctedFed[a] < segment_->fed) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void LineCheck::SetJumpDivisor(int divisor) {
@@ -131,7 +139,7 @@ void LineCheck::AdoptRereading(Rereading& r) {
     segment_ = std::move(r.read->segment_);
     segment_->start = *r.segmentStart;
     segment_->fed = r.start + r.cycles.size();
-    segment_->correctedFed = segment_->fed; // the copy has caught up
+    segment_->correctedFed = {segment_->fed, segment_->fed}; // the copy has caught up
     // The cycles that came while the copy was read.
     for (std::uint64_t n = segment_->fed; n < nextSerial_; ++n) {
         FeedSegment(*record_.Find(n));
@@ -184,30 +192,29 @@ void LineCheck::StartSegment(const CycleEntry& e) {
             continue;
         }
         s.tables[a] = std::make_unique<CodeTable>(s.setup[a]);
-        s.rules[a] = std::make_unique<LineRules>(*s.tables[a]);
+        s.rules[a] = std::make_unique<LineRules>(*s.tables[a], divisor_);
         s.paths[a].emplace(divisor_);
+        s.turnovers[a].emplace(*s.tables[a], divisor_);
     }
     // The re-readings under every single cause run from the segment's first cycle on, so that
     // they are ready when the record turns rough.
     s.tests = std::make_unique<HypothesisTests>(s.tables[0].get(), s.tables[1].get(), divisor_);
 }
 
-std::pair<std::uint16_t, std::uint16_t> LineCheck::Corrected(const CycleEntry& e) const {
-    std::uint16_t az = e.AzWord();
-    std::uint16_t el = e.ElWord();
-    const Hypothesis& h = *segment_->correction;
+// The axis's word with the swap found on it undone.
+std::uint16_t LineCheck::Corrected(bool elevation, const CycleEntry& e) const {
+    std::uint16_t word = e.Word(elevation);
+    const Hypothesis& h = *segment_->correction[static_cast<std::size_t>(elevation)];
     if (h.kind == Hypothesis::Kind::Swap) {
-        std::uint16_t& w = h.elevation ? el : az;
-        if (((w >> h.a) & 1u) != ((w >> h.b) & 1u)) {
-            w = static_cast<std::uint16_t>(w ^ ((1u << h.a) | (1u << h.b)));
+        if (((word >> h.a) & 1u) != ((word >> h.b) & 1u)) {
+            word = static_cast<std::uint16_t>(word ^ ((1u << h.a) | (1u << h.b)));
         }
     } else if (h.kind == Hypothesis::Kind::CrossSwap) {
-        const unsigned azBit = (e.AzWord() >> h.a) & 1u;
-        const unsigned elBit = (e.ElWord() >> h.b) & 1u;
-        az = static_cast<std::uint16_t>((az & ~(1u << h.a)) | (elBit << h.a));
-        el = static_cast<std::uint16_t>((el & ~(1u << h.b)) | (azBit << h.b));
+        const int mine = elevation ? h.b : h.a;
+        const unsigned theirs = (e.Word(!elevation) >> (elevation ? h.a : h.b)) & 1u;
+        word = static_cast<std::uint16_t>((word & ~(1u << mine)) | (theirs << mine));
     }
-    return {az, el};
+    return word;
 }
 
 void LineCheck::FeedSegment(const CycleEntry& e) {
@@ -216,79 +223,72 @@ void LineCheck::FeedSegment(const CycleEntry& e) {
         const auto a = static_cast<std::size_t>(elevation);
         if (s.tables[a]) {
             const std::uint16_t word = e.Word(elevation);
+            const DecodedWord d = s.tables[a]->Decode(word);
             s.rules[a]->Feed(word);
-            s.paths[a]->Feed(*s.tables[a], s.tables[a]->Decode(word));
+            s.paths[a]->Feed(*s.tables[a], d);
+            s.turnovers[a]->Feed(d);
         }
     }
     s.fed = e.serial + 1;
+    s.routing.Feed(e.AzWord(), e.ElWord());
     s.tests->Feed(e.AzWord(), e.ElWord());
     Resolve();
     CatchUpCorrection(CorrectionSlice);
 }
 
-void LineCheck::FeedCorrected(const CycleEntry& e) {
-    Segment& s = *segment_;
-    const auto [az, el] = Corrected(e);
-    for (const bool elevation : {false, true}) {
-        auto& rules = s.correctedRules[static_cast<std::size_t>(elevation)];
-        if (rules) {
-            rules->Feed(elevation ? el : az);
-        }
-    }
-}
-
-// Chooses the causes afresh after each cycle; a swap found is undone for the line rules.
+// Chooses the causes afresh after each cycle; a swap found on an axis is undone for its line
+// rules.
 void LineCheck::Resolve() {
     Segment& s = *segment_;
     std::array<AxisReading, 2> axes{};
+    const std::optional<SelectLineFault> routing = s.routing.Fault();
     for (std::size_t a = 0; a < 2; ++a) {
         if (s.paths[a]) {
-            axes[a] = {&s.paths[a]->Counts(), s.rules[a].get()};
+            axes[a] = {&s.paths[a]->Counts(), s.rules[a].get(),
+                       s.turnovers[a]->Mistake(s.paths[a]->Counts()), routing};
         }
     }
     s.resolved = ChooseCauses(*s.tests, axes);
-    std::optional<Hypothesis> correction;
-    for (const Resolution& r : s.resolved) {
+    for (const bool elevation : {false, true}) {
+        const Resolution& r = s.resolved[static_cast<std::size_t>(elevation)];
+        std::optional<Hypothesis> correction;
         if (r.kind == Resolution::Kind::Found && r.causes[0].kind != Hypothesis::Kind::FreedLine) {
             correction = r.causes[0];
         }
+        ApplyCorrection(elevation, correction);
     }
-    ApplyCorrection(correction);
 }
 
-// Feeds the corrected rules at most `limit` of the cycles they have not taken yet, in order.
+// Feeds the corrected rules at most `limit` of the cycles they have not taken yet, in order,
+// both axes together.
 void LineCheck::CatchUpCorrection(std::uint64_t limit) {
     Segment& s = *segment_;
-    if (!s.correction) {
-        return;
-    }
-    std::uint64_t n = std::max(s.correctedFed, record_.FirstSerial());
-    for (; n < s.fed && limit > 0; ++n, --limit) {
-        FeedCorrected(*record_.Find(n));
-    }
-    s.correctedFed = n;
-}
-
-// A new correction has the segment read again with the swap undone, from its start.
-void LineCheck::ApplyCorrection(const std::optional<Hypothesis>& correction) {
-    Segment& s = *segment_;
-    if (s.correction == correction) {
-        return;
-    }
-    s.correction = correction;
-    s.correctedRules = {};
-    if (!correction) {
-        return;
-    }
     for (const bool elevation : {false, true}) {
         const auto a = static_cast<std::size_t>(elevation);
-        const bool touched =
-            correction->kind == Hypothesis::Kind::CrossSwap || correction->elevation == elevation;
-        if (touched && s.tables[a]) {
-            s.correctedRules[a] = std::make_unique<LineRules>(*s.tables[a]);
+        if (!s.correctedRules[a]) {
+            continue;
         }
+        std::uint64_t n = std::max(s.correctedFed[a], record_.FirstSerial());
+        for (; n < s.fed && limit > 0; ++n, --limit) {
+            s.correctedRules[a]->Feed(Corrected(elevation, *record_.Find(n)));
+        }
+        s.correctedFed[a] = n;
     }
-    s.correctedFed = s.start;
+}
+
+// A new correction of an axis has its segment read again with the swap undone, from its start.
+void LineCheck::ApplyCorrection(bool elevation, const std::optional<Hypothesis>& correction) {
+    Segment& s = *segment_;
+    const auto a = static_cast<std::size_t>(elevation);
+    if (s.correction[a] == correction) {
+        return;
+    }
+    s.correction[a] = correction;
+    s.correctedRules[a].reset();
+    if (correction && s.tables[a]) {
+        s.correctedRules[a] = std::make_unique<LineRules>(*s.tables[a], divisor_);
+    }
+    s.correctedFed[a] = s.start;
 }
 
 void LineCheck::Rebuild() {
@@ -334,10 +334,10 @@ LineCheckFindings LineCheck::Findings() const {
             const Segment& s = *segment_;
             // Until the corrected rules have caught up, the lines are judged as read.
             const LineRules* corrected =
-                s.correctedFed == s.fed ? s.correctedRules[a].get() : nullptr;
+                s.correctedFed[a] == s.fed ? s.correctedRules[a].get() : nullptr;
             const AxisJudgement j =
                 JudgeAxis({elevation, s.tables[a].get(), corrected ? corrected : s.rules[a].get(),
-                           s.rules[a].get(), &s.paths[a]->Counts(), &s.resolved[a], divisor_});
+                           &s.paths[a]->Counts(), &s.resolved[a], divisor_});
             axis = j.axis;
             for (int bit = 0; bit < LinesOfAxis(elevation); ++bit) {
                 const LineFinding& from = j.lines[static_cast<std::size_t>(bit)];

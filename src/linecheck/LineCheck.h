@@ -6,6 +6,8 @@
 #include "Hypotheses.h"
 #include "LineCheckFindings.h"
 #include "LineRules.h"
+#include "SelectLineCheck.h"
+#include "SettingCheck.h"
 #include "TracePoints.h"
 #include "Trajectory.h"
 #include "WiggleTest.h"
@@ -110,12 +112,16 @@ private:
         std::array<std::unique_ptr<CodeTable>, 2> tables;
         std::array<std::unique_ptr<LineRules>, 2> rules;
         std::array<std::optional<Trajectory>, 2> paths;
+        std::array<std::optional<TurnOverWatch>, 2> turnovers;
+        SelectLineCheck routing;
         std::unique_ptr<HypothesisTests> tests;
         std::array<Resolution, 2> resolved;
-        std::optional<Hypothesis> correction; // a swap found, undone for the line rules
+        // Per axis: a swap found as its cause, undone for its line rules (a swap across the
+        // axes is undone for each axis that has it as its cause).
+        std::array<std::optional<Hypothesis>, 2> correction;
         std::array<std::unique_ptr<LineRules>, 2> correctedRules;
-        std::uint64_t correctedFed = 0; // the next serial the corrected rules take
-        std::uint64_t fed = 0;          // the next serial this segment takes
+        std::array<std::uint64_t, 2> correctedFed{}; // the next serial each corrected rules take
+        std::uint64_t fed = 0;                       // the next serial this segment takes
     };
 
     void BreakEvidence();
@@ -123,12 +129,11 @@ private:
     void CountLevels(const CycleEntry& e);
     void StartSegment(const CycleEntry& e);
     void FeedSegment(const CycleEntry& e);
-    void FeedCorrected(const CycleEntry& e);
     void CatchUpCorrection(std::uint64_t limit);
     void Resolve();
-    void ApplyCorrection(const std::optional<Hypothesis>& correction);
+    void ApplyCorrection(bool elevation, const std::optional<Hypothesis>& correction);
     void Rebuild();
-    std::pair<std::uint16_t, std::uint16_t> Corrected(const CycleEntry& e) const;
+    std::uint16_t Corrected(bool elevation, const CycleEntry& e) const;
     void FindLines(LineCheckFindings& f) const;
 
     CycleRecord record_;

@@ -3,6 +3,8 @@
 #include "CodeTable.h"
 #include "EncoderLines.h"
 #include "Hypotheses.h"
+#include "SelectLineCheck.h"
+#include "SettingCheck.h"
 
 #include <array>
 #include <optional>
@@ -22,10 +24,12 @@ enum class LineVerdict {
     Floating, // floating, or the encoder resting on one of its edges
     Erratic,  // the positions jump unless it is ignored, and it does change
     Swapped,
-    Irregular, // it misses changes it should make
-    Suspect,   // one of several lines that would each explain the jumps
-    HeldBack,  // the axis looks like the other code
-    NotJudged, // the axis has no code ticked
+    Irregular,         // it misses changes it should make
+    Suspect,           // one of several lines that would each explain the jumps
+    HeldBack,          // the axis looks like the other code
+    HeldBackBySetting, // a setting of the axis explains its record
+    NotRouted,         // its group is misrouted by a broken select line
+    NotJudged,         // the axis has no code ticked
 };
 
 // Whether a verdict names a fault of the line.
@@ -62,6 +66,8 @@ struct AxisSymptom {
         Unexplained,   // `jumps` jumps (and invalid digits) no single cause explains
         UnusedActive,  // the unused `lines` were active
         OutOfRange,    // positions `lowest`..`highest` beyond 0..pulses-1
+        Setting,       // `setting` explains the record
+        SelectLine,    // `routing`: a broken select line of the multiplexer
     };
     Kind kind = Kind::Unexplained;
     bool elevation = false;
@@ -77,6 +83,8 @@ struct AxisSymptom {
     std::vector<int> lines;                // UnusedActive
     int pulses = 0;                        // OutOfRange
     std::int32_t lowest = 0, highest = 0;  // OutOfRange
+    SettingMistake setting;                // Setting
+    SelectLineFault routing;               // SelectLine
     bool operator==(const AxisSymptom&) const = default;
 
     static AxisSymptom Of(Kind kind, bool elevation, int bit = -1, int other = -1);

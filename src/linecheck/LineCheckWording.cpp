@@ -87,6 +87,78 @@ std::string UnexplainedWords(const AxisSymptom& s) {
            (s.invalidDigits ? " (or showed invalid BCD digits)" : "");
 }
 
+// The main window's label of the axis's pulses field.
+std::string PulsesLabel(bool elevation) {
+    return std::string(AxisName(elevation)) + "-Puls per 360\u00b0";
+}
+
+std::string SettingSentence(const AxisSymptom& s) {
+    const std::string axis = AxisName(s.elevation);
+    const SettingMistake& m = s.setting;
+    const std::string pulses = PulsesLabel(s.elevation);
+    switch (m.kind) {
+    case SettingMistake::Kind::PulsesBeyondLines:
+        return pulses + " " + std::to_string(m.pulses) + " is more than its " +
+               std::to_string(LinesOfAxis(s.elevation)) + " lines count in " + CodeName(s.code) +
+               " (" + std::to_string(m.capacity) + "): set " + pulses + " to " +
+               std::to_string(m.capacity) + ".";
+    case SettingMistake::Kind::TurnLength:
+        return axis + " turns over at " + std::to_string(m.turn) + " steps, not at its pulses " +
+               std::to_string(m.pulses) + ": set " + pulses + " to " + std::to_string(m.turn) + ".";
+    case SettingMistake::Kind::Excess:
+        if (m.turn != m.pulses) {
+            return axis + " looks like excess " + std::to_string(m.excess) + " over " +
+                   std::to_string(m.turn) + " steps: set " + pulses + " to " +
+                   std::to_string(m.turn) + " and its ExcessWert to " + std::to_string(m.excess) +
+                   ".";
+        }
+        return axis + " looks like excess " + std::to_string(m.excess) +
+               ": set its ExcessWert to " + std::to_string(m.excess) + ".";
+    }
+    return {};
+}
+
+std::string SettingInShort(const AxisSymptom& s) {
+    const SettingMistake& m = s.setting;
+    switch (m.kind) {
+    case SettingMistake::Kind::PulsesBeyondLines:
+        return "pulses beyond its lines: set " + std::to_string(m.capacity);
+    case SettingMistake::Kind::TurnLength:
+        return "turns over at " + std::to_string(m.turn) + ": set pulses " + std::to_string(m.turn);
+    case SettingMistake::Kind::Excess:
+        return (m.turn != m.pulses ? "set pulses " + std::to_string(m.turn) + " and " : "set ") +
+               std::string("ExcessWert ") + std::to_string(m.excess);
+    }
+    return {};
+}
+
+// What a broken select line does to each group it misroutes. One sentence for the whole rig,
+// whichever axis tells it: the verdict line says it once.
+std::string SelectLineSentence(const SelectLineFault& f) {
+    std::vector<std::string> reads, never;
+    for (int g = 0; g < GroupCount; ++g) {
+        if (!f.Misrouted(g)) {
+            continue;
+        }
+        const int source = f.source[static_cast<std::size_t>(g)];
+        const std::string name = WiringGroups[static_cast<std::size_t>(g)].name;
+        if (source < 0) {
+            never.push_back(name);
+        } else {
+            reads.push_back(name + " reads " + WiringGroups[static_cast<std::size_t>(source)].name +
+                            "'s lines");
+        }
+    }
+    std::vector<std::string> parts = reads;
+    if (!never.empty()) {
+        parts.push_back(ListNames(never, " and ") + (never.size() > 1 ? " are" : " is") +
+                        " never routed");
+    }
+    return "Multiplexer select line of control bit " + std::to_string(f.bit) + " stuck at " +
+           std::to_string(f.level) + ": " + ListNames(parts, "; ") +
+           ". Check that line from the port to the multiplexer.";
+}
+
 // The note for an axis that only turns faster than the jump threshold.
 std::string TooFastNote(const AxisFindings& a) {
     return std::string(AxisName(a.elevation)) + " turns more than 1/" +
@@ -143,6 +215,10 @@ std::string LineCellText(const LineFinding& l) {
         return "not judged: no code ticked";
     case LineVerdict::HeldBack:
         return "held back: wrong code";
+    case LineVerdict::HeldBackBySetting:
+        return "held back: wrong setting";
+    case LineVerdict::NotRouted:
+        return "not routed";
     case LineVerdict::StuckActive:
     case LineVerdict::StuckInactive:
         return Level(l.verdict == LineVerdict::StuckActive);
@@ -213,6 +289,10 @@ std::string SymptomSentence(const AxisSymptom& s) {
     case Kind::OutOfRange:
         return axis + " " + RangeWords(s) + " (seen " + std::to_string(s.lowest) + ".." +
                std::to_string(s.highest) + "): check the pulses and the excess.";
+    case Kind::Setting:
+        return SettingSentence(s);
+    case Kind::SelectLine:
+        return SelectLineSentence(s.routing);
     }
     return {};
 }
@@ -246,6 +326,11 @@ std::string SymptomInShort(const AxisSymptom& s) {
         return UnusedActiveWords(s);
     case Kind::OutOfRange:
         return RangeWords(s) + ": check pulses and excess";
+    case Kind::Setting:
+        return SettingInShort(s);
+    case Kind::SelectLine:
+        return "multiplexer select line " + std::to_string(s.routing.bit) + " stuck at " +
+               std::to_string(s.routing.level);
     }
     return {};
 }

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-LineRules::LineRules(const CodeTable& table)
-    : table_(table), lines_(static_cast<std::size_t>(table.Lines())),
+LineRules::LineRules(const CodeTable& table, int jumpDivisor)
+    : table_(table), divisor_(jumpDivisor), lines_(static_cast<std::size_t>(table.Lines())),
       tracks_(static_cast<std::size_t>(table.Lines())) {}
 
 void LineRules::PassageTrack::StartWindow(std::int32_t step, bool lineChanged) {
@@ -34,6 +34,9 @@ void LineRules::Feed(std::uint16_t word) {
     const std::uint16_t changedBits = first ? 0 : static_cast<std::uint16_t>(word ^ lastWord_);
     const std::int32_t step = first ? 0 : table_.ShortWay(lastPosition_, d.position);
     changedMask_ = static_cast<std::uint16_t>(changedMask_ | changedBits);
+    const bool inTurn = !first && d.inRange && lastInRange_;
+    const bool jump = table_.IsJump(step, divisor_);
+    const std::uint16_t skippedBits = inTurn ? SkippedBits(lastPosition_, step) : 0;
 
     const int n = table_.Lines();
     for (int bit = 0; bit < n; ++bit) {
@@ -41,6 +44,9 @@ void LineRules::Feed(std::uint16_t word) {
         const bool lineChanged = (changedBits >> bit) & 1u;
         e.active = (word >> bit) & 1u;
         e.activeCycles += e.active ? 1 : 0;
+        (jump ? e.skippedInJumps : e.skipped) += (skippedBits >> bit) & 1u;
+        ++e.cyclesSinceFloating;
+        e.changesSinceFloating += lineChanged ? 1 : 0;
         const int neighbour = bit > 0 ? bit - 1 : bit + 1;
         if (lineChanged) {
             ++e.changes;
@@ -62,6 +68,7 @@ void LineRules::Feed(std::uint16_t word) {
     ++cycles_;
     lastWord_ = word;
     lastPosition_ = d.position;
+    lastInRange_ = d.inRange;
     CountFloating();
 }
 
@@ -114,6 +121,21 @@ void LineRules::TrackPassage(int bit, std::uint16_t word, std::int32_t step, boo
     t.StartWindow(step, lineChanged);
 }
 
+// The lines that change at least twice over the positions one step of the motion went past:
+// a whole stretch of their level lay between two cycles. Walks the step's positions (at most
+// half a turn: steps are taken the short way round).
+std::uint16_t LineRules::SkippedBits(std::int32_t from, std::int32_t step) const {
+    std::uint16_t once = 0, twice = 0;
+    const int direction = step > 0 ? 1 : -1;
+    for (std::int32_t i = 0; i != step; i += direction) {
+        const std::int32_t p = from + i;
+        const auto x = static_cast<std::uint16_t>(table_.WordAt(p) ^ table_.WordAt(p + direction));
+        twice = static_cast<std::uint16_t>(twice | (once & x));
+        once = static_cast<std::uint16_t>(once | x);
+    }
+    return twice;
+}
+
 // A level that goes to and fro while nothing above it moves: the line floats, or the encoder
 // stands on the edge between two steps. A sweep turning round crosses an edge once each way,
 // so it gives at most two changes.
@@ -140,7 +162,10 @@ void LineRules::CountFloating() {
             changes += (t >> bit) & 1u;
         }
         if (changes >= FloatingChanges) {
-            ++lines_[static_cast<std::size_t>(bit)].floatingWindows;
+            LineEvidence& e = lines_[static_cast<std::size_t>(bit)];
+            ++e.floatingWindows;
+            e.changesSinceFloating = 0;
+            e.cyclesSinceFloating = 0;
         }
     }
 }

@@ -29,6 +29,23 @@ struct LineEvidence {
     int neighbourChanges = 0; // changes of the line below (line 0: above) since this one changed
     int longestStill = 0;     // the most neighbourChanges ever reached
     int floatingWindows = 0;  // cycles ending ten in which it changed 3+ times, nothing above did
+    // Since the last such window: its changes and the cycles. A line that changed in step with
+    // the motion through a stretch of it has stopped floating (or the encoder moved on from
+    // the edge it rested on).
+    int changesSinceFloating = 0;
+    int cyclesSinceFloating = 0;
+    // Cycles in which the motion went over both edges of a stretch of the line between two
+    // cycles: the line had no chance to show the stretch. The same over steps that were
+    // jumps, which only a turn steadily faster than the jump threshold makes motion.
+    int skipped = 0;
+    int skippedInJumps = 0;
+
+    static constexpr int CalmChanges = 2;
+    static constexpr int CalmCycles = 10;
+    bool Floating() const {
+        return floatingWindows > 0 &&
+               (changesSinceFloating < CalmChanges || cyclesSinceFloating < CalmCycles);
+    }
 };
 
 // The evidence for every line of one axis, fed one axis word per cycle, in order.
@@ -37,7 +54,8 @@ public:
     static constexpr int FloatingWindow = 10; // cycles
     static constexpr int FloatingChanges = 3;
 
-    explicit LineRules(const CodeTable& table);
+    // A step of more than 1/jumpDivisor of a turn between two cycles is a jump, not motion.
+    LineRules(const CodeTable& table, int jumpDivisor);
 
     void Feed(std::uint16_t word);
 
@@ -60,14 +78,17 @@ private:
     };
 
     void TrackPassage(int bit, std::uint16_t word, std::int32_t step, bool lineChanged);
+    std::uint16_t SkippedBits(std::int32_t from, std::int32_t step) const;
     void CountFloating();
 
     const CodeTable& table_;
+    int divisor_;
     std::vector<LineEvidence> lines_;
     std::vector<PassageTrack> tracks_;
     std::array<std::uint16_t, FloatingWindow> recent_{};
     int cycles_ = 0;
     std::uint16_t lastWord_ = 0;
     std::int32_t lastPosition_ = 0;
+    bool lastInRange_ = false;
     std::uint16_t changedMask_ = 0;
 };

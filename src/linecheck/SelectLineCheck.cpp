@@ -1,0 +1,112 @@
+#include "SelectLineCheck.h"
+
+#include <bit>
+
+namespace {
+
+// The five lines of a group, as bits in the group's own order, from the axis words.
+std::uint8_t GroupValue(int group, std::uint16_t azWord, std::uint16_t elWord) {
+    const WiringGroup& g = WiringGroups[static_cast<std::size_t>(group)];
+    const std::uint16_t word = g.elevation ? elWord : azWord;
+    std::uint8_t value = 0;
+    for (int i = 0; i < LinesPerGroup; ++i) {
+        value = static_cast<std::uint8_t>(
+            value | (((word >> g.axisBits[static_cast<std::size_t>(i)]) & 1u) << i));
+    }
+    return value;
+}
+
+int LowestBit(int group) {
+    return WiringGroups[static_cast<std::size_t>(group)].axisBits[LinesPerGroup - 1];
+}
+
+} // namespace
+
+SelectLineFault SelectLineCheck::Predicted(int bit, int level) {
+    SelectLineFault f;
+    f.bit = bit;
+    f.level = level;
+    const auto mask = static_cast<std::uint8_t>(1u << bit);
+    for (int g = 0; g < GroupCount; ++g) {
+        const std::uint8_t select = WiringGroups[static_cast<std::size_t>(g)].select;
+        const auto seen = static_cast<std::uint8_t>(level ? select | mask
+                                                          : select & static_cast<unsigned>(~mask));
+        int routed = -1;
+        for (int h = 0; h < GroupCount; ++h) {
+            if (WiringGroups[static_cast<std::size_t>(h)].select == seen) {
+                routed = h;
+            }
+        }
+        f.source[static_cast<std::size_t>(g)] = routed;
+    }
+    return f;
+}
+
+void SelectLineCheck::Feed(std::uint16_t azWord, std::uint16_t elWord) {
+    std::array<std::uint8_t, GroupCount> value{};
+    for (int g = 0; g < GroupCount; ++g) {
+        value[static_cast<std::size_t>(g)] = GroupValue(g, azWord, elWord);
+    }
+    for (std::size_t g = 0; g < GroupCount; ++g) {
+        if (cycles_ > 0 && value[g] != last_[g]) {
+            ++changes_[g];
+        }
+        everActive_[g] = everActive_[g] || value[g] != 0;
+        values_[g] |= 1u << value[g];
+        for (std::size_t h = 0; h < GroupCount; ++h) {
+            const int differ = std::popcount(static_cast<unsigned>(value[g] ^ value[h]));
+            near_[g][h] = (cycles_ == 0 || near_[g][h]) && differ <= MovedOnLines;
+        }
+    }
+    last_ = value;
+    ++cycles_;
+}
+
+std::optional<SelectLineFault> SelectLineCheck::Fault() const {
+    std::optional<SelectLineFault> best;
+    int bestTelling = 0;
+    for (int bit = 0; bit < 3; ++bit) {
+        for (int level = 0; level < 2; ++level) {
+            const SelectLineFault f = Predicted(bit, level);
+            bool consistent = true;
+            int telling = 0;
+            for (int g = 0; g < GroupCount && consistent; ++g) {
+                if (!f.Misrouted(g)) {
+                    continue;
+                }
+                const auto gi = static_cast<std::size_t>(g);
+                const int source = f.source[gi];
+                consistent =
+                    source < 0 ? !everActive_[gi] : near_[gi][static_cast<std::size_t>(source)];
+                if (source >= 0) {
+                    // A copy follows its source: one that kept still while the source changed
+                    // is none.
+                    const auto si = static_cast<std::size_t>(source);
+                    const bool follows = 2 * changes_[gi] >= changes_[si];
+                    consistent = consistent && (follows || changes_[si] < TellingChanges);
+                    if (consistent && changes_[si] >= TellingChanges &&
+                        std::popcount(values_[si]) >= TellingValues) {
+                        ++telling;
+                        continue;
+                    }
+                }
+                // Kept still while a group of higher lines of its axis changed: a healthy
+                // group's lines change more often than those above them.
+                for (int h = 0; h < GroupCount; ++h) {
+                    const auto hi = static_cast<std::size_t>(h);
+                    if (WiringGroups[hi].elevation == WiringGroups[gi].elevation &&
+                        LowestBit(h) > LowestBit(g) && !f.Misrouted(h) && changes_[gi] == 0 &&
+                        std::popcount(values_[hi]) >= TellingValues) {
+                        ++telling;
+                        break;
+                    }
+                }
+            }
+            if (consistent && telling > bestTelling) {
+                best = f;
+                bestTelling = telling;
+            }
+        }
+    }
+    return best;
+}

@@ -1,0 +1,88 @@
+#include "SettingCheck.h"
+
+#include "EncoderLines.h"
+
+#include <cstdlib>
+
+namespace {
+
+// How far a turnover's length may be off: the step at the turnover itself is not seen, and a
+// steady motion's steps differ by one from cycle to cycle.
+constexpr int TurnSlack = 2;
+
+} // namespace
+
+int CapacityOf(const AxisSetup& setup) {
+    if (setup.code == LineCode::Bcd) {
+        return setup.elevation ? ElevationBcdCapacity : AzimuthBcdCapacity;
+    }
+    return 1 << LinesOfAxis(setup.elevation);
+}
+
+void TurnOverWatch::Feed(const DecodedWord& d) {
+    if (cycles_++ == 0) {
+        last_ = d.position;
+        return;
+    }
+    const std::int32_t raw = d.position - last_;
+    const bool jump = table_.IsJump(table_.ShortWay(last_, d.position), divisor_);
+    const bool over =
+        2 * std::abs(raw) > table_.Modulus() || (jump && 4 * std::abs(raw) > table_.Modulus());
+    if (over && lastMotion_ != 0 && !reversed_ && (raw > 0) != (lastMotion_ > 0)) {
+        // Forward, the last step before the turnover and the first after it lie on either side
+        // of the step that was not seen: the turn is the change back plus one motion step.
+        const std::int32_t turn = std::abs(raw - lastMotion_);
+        if (turnovers_ == 0) {
+            shortest_ = longest_ = turn;
+        } else {
+            shortest_ = std::min(shortest_, turn);
+            longest_ = std::max(longest_, turn);
+        }
+        ++turnovers_;
+        reversed_ = false;
+    } else if (jump || over) {
+        ++jumpsElsewhere_;
+    } else if (raw != 0) {
+        reversed_ = reversed_ || (lastMotion_ != 0 && (raw > 0) != (lastMotion_ > 0));
+        lastMotion_ = raw;
+    }
+    last_ = d.position;
+}
+
+std::optional<SettingMistake> TurnOverWatch::Mistake(const TrajectoryCounts& path) const {
+    const AxisSetup& setup = table_.Setup();
+    SettingMistake m;
+    m.pulses = setup.pulses;
+    m.capacity = CapacityOf(setup);
+    if (setup.pulses > m.capacity) {
+        m.kind = SettingMistake::Kind::PulsesBeyondLines;
+        return m;
+    }
+    if (turnovers_ == 0 || jumpsElsewhere_ > 0 || path.invalidCycles > 0 ||
+        longest_ - shortest_ > TurnSlack) {
+        return std::nullopt;
+    }
+    // The turn is exactly the positions seen once both ends were read; otherwise the
+    // turnovers' estimate.
+    const int seen = path.highest - path.lowest + 1;
+    const int estimate = (shortest_ + longest_) / 2;
+    const bool exact = std::abs(seen - estimate) <= TurnSlack;
+    m.turn = exact ? seen : estimate;
+    const int first = exact ? path.lowest : 0;
+    // A healthy reading can show neither positions outside its pulses nor a turnover far from
+    // them.
+    const bool wrongTurn = std::abs(estimate - table_.Modulus()) > TurnSlack;
+    if (path.outOfRange == 0 && !wrongTurn) {
+        return std::nullopt;
+    }
+    if (setup.code == LineCode::Gray && exact && first != 0) {
+        m.kind = SettingMistake::Kind::Excess;
+        m.excess = setup.excess + first;
+        return m;
+    }
+    if (m.turn == table_.Modulus()) {
+        return std::nullopt;
+    }
+    m.kind = SettingMistake::Kind::TurnLength;
+    return m;
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "CodeTable.h"
+#include "Trajectory.h"
+
+#include <cstdint>
+#include <optional>
+
+// A setting of the main window that explains a rough record: pulses beyond what the lines can
+// count, or a turn that wraps at another length or from another position than the pulses and
+// the excess say.
+struct SettingMistake {
+    enum class Kind {
+        PulsesBeyondLines, // `pulses` more than the lines count: `capacity`
+        TurnLength,        // the encoder turns over at `turn` steps, not at `pulses`
+        Excess,            // it puts out the codes of `excess`.., over `turn` steps
+    };
+    Kind kind = Kind::TurnLength;
+    int pulses = 0;
+    int capacity = 0; // the positions the axis's lines can count in its code
+    int turn = 0;
+    int excess = 0;
+    bool operator==(const SettingMistake&) const = default;
+};
+
+// What the lines of an axis can count in a code: 2^lines in Gray, 8000 (azimuth) and 400
+// (elevation) in BCD.
+int CapacityOf(const AxisSetup& setup);
+
+// Watches where an axis's reading turns over, one cycle at a time. A turnover is a cycle whose
+// position changes by more than half a turn as read (or jumps by more than a quarter), against
+// a motion that kept one direction since the turnover before: the encoder went from its last
+// step to its first. Its length follows from the change and the motion's step before it; the
+// positions seen give it exactly once both ends have been read. A line stuck in a Gray code
+// folds the motion back before it jumps, so its jumps are no turnovers.
+class TurnOverWatch {
+public:
+    TurnOverWatch(const CodeTable& table, int jumpDivisor) : table_(table), divisor_(jumpDivisor) {}
+
+    // Called with every cycle's reading, after the trajectory took it.
+    void Feed(const DecodedWord& d);
+
+    // The mistake the record shows, if any; `path` is the same reading's counts.
+    std::optional<SettingMistake> Mistake(const TrajectoryCounts& path) const;
+
+private:
+    const CodeTable& table_;
+    int divisor_;
+    int cycles_ = 0;
+    std::int32_t last_ = 0;
+    std::int32_t lastMotion_ = 0; // the last step that was no jump and no turnover
+    bool reversed_ = false;       // the motion changed direction since the last turnover
+    int turnovers_ = 0;
+    int jumpsElsewhere_ = 0;                  // jumps that are no consistent turnover
+    std::int32_t shortest_ = 0, longest_ = 0; // turn lengths the turnovers give
+};

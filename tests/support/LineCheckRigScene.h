@@ -1,0 +1,47 @@
+#pragma once
+
+#include "LineCheck.h"
+#include "LineCheckWording.h"
+#include "ScanHarness.h"
+#include "SimulatedRig.h"
+#include "VirtualClock.h"
+
+#include <functional>
+#include <optional>
+
+// A rig on a virtual clock in its default motion (azimuth turning at 6 steps a second, elevation
+// sweeping 0..90 at 2), the scan cycle reading it with 360 pulses in Gray, and the line check
+// taking every cycle the window would show.
+class LineCheckRigScene {
+public:
+    LineCheckRigScene() : rig(clock.Clock()) {
+        ResetLptUnit(); // before the harness's port component selects port 1
+        scan.emplace(rig, &clock);
+        rig.StartMotion();
+    }
+
+    void SetCodes(EncoderCode az, EncoderCode el, bool azGray, bool elGray) {
+        rig.SetAzimuthCode(az);
+        rig.SetElevationCode(el);
+        SetModes(scan->modes, azGray, !azGray, elGray, !elGray);
+    }
+
+    // Runs cycles; `between` runs before each, as a technician's hand on the rig would.
+    LineCheckReport Run(int cycles, const std::function<void(int)>& between = {}) {
+        for (int i = 0; i < cycles; ++i) {
+            if (between) {
+                between(i);
+            }
+            scan->RunCycle();
+            check.Add(scan->sink.cycles.back());
+            scan->sink.cycles.clear();
+            scan->sink.taken.clear();
+        }
+        return WordFindings(check.Findings());
+    }
+
+    VirtualClock clock;
+    SimulatedRig rig;
+    std::optional<ScanHarness> scan;
+    LineCheck check;
+};
