@@ -128,6 +128,32 @@ TEST_F(RecordingSessionTest, RowsReachTheFileWithinASecondAndTheDiskWithinTenSec
               "/media/stick and stays readable.");
 }
 
+// A fault that shows once a night shows as a glitch the poll saw, or as a wiggle test's events:
+// the recording must keep both, or the morning's reading has nothing to point at.
+TEST_F(RecordingSessionTest, RowsKeepTheGlitchesThePollSawAndTheWiggleTestsStartAndStop) {
+    StartIt();
+    clock.AdvanceMs(270);
+    cycles.push_back(recorded::Cycle(++number, clock.Now()));
+    ASSERT_FALSE(session->Append(cycles.back(), {.wiggleStart = true}));
+    clock.AdvanceMs(270);
+    cycles.push_back(recorded::Cycle(++number, clock.Now()));
+    cycles.back().GlitchLines = (1u << 7) | (1u << 22);
+    ASSERT_FALSE(session->Append(cycles.back()));
+    clock.AdvanceMs(270);
+    cycles.push_back(recorded::Cycle(++number, clock.Now()));
+    cycles.back().GlitchLines = 1u << 3;
+    ASSERT_FALSE(session->Append(cycles.back(), {.wiggleStop = true, .glitches = 1u << 4}));
+    session->Stop();
+
+    const LogReading back = ReadBack();
+    ASSERT_FALSE(back.result.error) << LogErrorText(*back.result.error);
+    ASSERT_EQ(back.rows.size(), 3u);
+    EXPECT_EQ(back.rows[0].marks, (LogMarks{.wiggleStart = true}));
+    EXPECT_EQ(back.rows[1].marks, (LogMarks{.glitches = (1u << 7) | (1u << 22)}));
+    EXPECT_EQ(back.rows[2].marks,
+              (LogMarks{.wiggleStop = true, .glitches = (1u << 3) | (1u << 4)}));
+}
+
 TEST_F(RecordingSessionTest, ANewFileStartsEveryHourOrPastItsSizeNamedByItsStartInUtc) {
     struct Case {
         const char* name;

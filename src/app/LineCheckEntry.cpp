@@ -7,13 +7,20 @@
 #include "Recorder.h"
 
 void AddLineCheck(TForm1& mainWindow, ExtraWindows& windows, LineCheck& check, Recorder* recorder) {
-    // The main window emits on the UI thread, where the check lives: a direct call.
+    // The main window emits on the UI thread, where the check and the recorder live: direct
+    // calls. Record only puts a copy into the recording's mailbox, with the wiggle test's start
+    // or stop that the check has just entered for this cycle.
     QObject::connect(&mainWindow, &TForm1::ValuesShown, &mainWindow,
-                     [&check](const TShownValues& values) { check.Add(values); });
+                     [&check, recorder](const TShownValues& values) {
+                         check.Add(values);
+                         if (recorder) {
+                             const CycleEntry& entry = check.Record().Back();
+                             recorder->RecordMarked(values, {.wiggleStart = entry.wiggleStart,
+                                                             .wiggleStop = entry.wiggleStop});
+                         }
+                     });
     auto window = std::make_unique<LineCheckWindow>(check);
     if (recorder) {
-        // On the UI thread too: Record only puts a copy into the recording's mailbox.
-        QObject::connect(&mainWindow, &TForm1::ValuesShown, recorder, &Recorder::Record);
         window->SetRecorder(recorder);
     }
     windows.Add(std::move(window), QString::fromUtf8(LineCheckMenuText), QKeySequence(Qt::Key_F2),

@@ -67,11 +67,16 @@ void Recorder::Stop() {
 }
 
 void Recorder::Record(const TShownValues& shown) {
+    RecordMarked(shown, {});
+}
+
+void Recorder::RecordMarked(const TShownValues& shown, const LogMarks& marks) {
     if (!recording_) {
         return;
     }
     ToRecording cycle = Item(ToRecording::Kind::Cycle);
     cycle.cycle = shown;
+    cycle.marks = marks;
     if (!mailbox_->PutForRecording(std::move(cycle))) {
         ++dropped_;
     }

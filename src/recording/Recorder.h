@@ -37,6 +37,8 @@ public:
 
 public slots:
     void Record(const TShownValues& shown);
+    // The same, with what happened before this cycle that the cycle itself does not carry.
+    void RecordMarked(const TShownValues& shown, const LogMarks& marks);
 
 signals:
     void StatusChanged(const RecordingStatus& status);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EncValues.h"
+#include "LogRow.h"
 #include "RecordingEvents.h"
 
 #include <QObject>
@@ -27,6 +28,7 @@ public:
         std::string folder; // Start
         int generation = 0; // Start: the recorder's count of its starts
         TShownValues cycle; // Cycle
+        LogMarks marks;     // Cycle: the wiggle test's start or stop before it
     };
     struct ToRecorder {
         enum class Kind { Status, Stopped, SleepNotPrevented };

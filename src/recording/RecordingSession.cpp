@@ -112,7 +112,9 @@ std::optional<RecordingStop> RecordingSession::Append(const TShownValues& shown,
             return stop;
         }
     }
-    AppendRow(pending_, rows_.Next(shown, marks));
+    LogMarks rowMarks = marks;
+    rowMarks.glitches |= shown.GlitchLines; // what the port poll saw within the groups' windows
+    AppendRow(pending_, rows_.Next(shown, rowMarks));
     ++rowCount_;
     return Due(now);
 }

@@ -30,7 +30,7 @@ void RecordingWorker::TakeMail() {
             break;
         case ToRecording::Kind::Cycle:
             if (session_.Recording()) {
-                if (auto stop = session_.Append(item.cycle)) {
+                if (auto stop = session_.Append(item.cycle, item.marks)) {
                     Ended(*stop);
                 }
             }
