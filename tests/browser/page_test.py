@@ -104,7 +104,10 @@ class PageAtTheMast(unittest.TestCase):
         button.click()
         self.wait_for('the test running', lambda: self.text('wiggle-state').startswith('running'))
         self.wait_for('three events counted', lambda: int(self.text('wiggle-counter')) >= 3)
-        lines = [li.text for li in self.driver.find_elements(By.CSS_SELECTOR, '#wiggle-lines li')]
+        # The page draws the list afresh with every cycle, so it is read in one go in the page:
+        # elements found first and read after could be gone by then.
+        lines = self.driver.execute_script(
+            "return Array.from(document.querySelectorAll('#wiggle-lines li'), li => li.innerText)")
         self.assertEqual(len(lines), 1, lines)
         self.assertTrue(lines[0].startswith('L57: '), lines)
         self.assertIn('L57 (El-HB, pin 12) changed alone', self.text('wiggle-advice'))
