@@ -185,11 +185,6 @@ void LogControls::BackToLive() {
     logNote_->hide();
     report_->hide();
     back_->hide();
-    report_->setObjectName(QStringLiteral("saveReport"));
-    report_->hide();
-    logNote_->setObjectName(QStringLiteral("logNote"));
-    logNote_->setWordWrap(true);
-    logNote_->hide();
     emit ShownChanged();
 }
 
