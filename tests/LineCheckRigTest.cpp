@@ -232,22 +232,7 @@ TEST(LineCheckRigTest, EachInjectedFaultIsNamedAndEveryOtherLineReadsFine) {
 }
 
 TEST(LineCheckRigTest, HealthyRigsInTheirDefaultMotionRaiseNoAlarmIn10000Cycles) {
-    struct Healthy {
-        const char* name;
-        std::function<void(Scene&)> arrange;
-    };
-    const Healthy rigs[] = {
-        {"plain Gray", [](Scene&) {}},
-        {"excess Gray 360/76, the window's excess 76",
-         [](Scene& s) {
-             s.rig.SetExcess(RigAxis::Azimuth, 76);
-             s.rig.SetExcess(RigAxis::Elevation, 76);
-             s.scan->values.AzExcess = 76;
-             s.scan->values.ElExcess = 76;
-         }},
-        {"BCD", [](Scene& s) { s.SetCodes(EncoderCode::Bcd, EncoderCode::Bcd, false, false); }},
-    };
-    for (const Healthy& h : rigs) {
+    for (const HealthyEncoder& h : HealthyEncoders()) {
         Scene s;
         h.arrange(s);
         const LineCheckReport r = s.Run(10000);

@@ -63,22 +63,7 @@ bool Says(const LineCheckReport& r, const std::string& words) {
 // Healthy encoders turning one way through their wrap at speeds a technician turns by hand, and
 // sweeping: no line is blamed and none reads "turn slower", at any moment.
 TEST(LineCheckVerdictRigTest, HealthyEncodersThroughTheWrapNeverAskToTurnSlower) {
-    struct Encoder {
-        const char* name;
-        std::function<void(Scene&)> arrange;
-    };
-    const Encoder encoders[] = {
-        {"plain Gray", [](Scene&) {}},
-        {"excess Gray 360/76",
-         [](Scene& s) {
-             s.rig.SetExcess(RigAxis::Azimuth, 76);
-             s.rig.SetExcess(RigAxis::Elevation, 76);
-             s.scan->values.AzExcess = 76;
-             s.scan->values.ElExcess = 76;
-         }},
-        {"BCD", [](Scene& s) { s.SetCodes(EncoderCode::Bcd, EncoderCode::Bcd, false, false); }},
-    };
-    for (const Encoder& e : encoders) {
+    for (const HealthyEncoder& e : HealthyEncoders()) {
         for (const double speed : {0.5, 2.0, 5.0, 6.0}) {
             const std::string name = std::string(e.name) + " at " + std::to_string(speed);
             Scene s;

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 // A rig on a virtual clock in its default motion (azimuth turning at 6 steps a second, elevation
 // sweeping 0..90 at 2), the scan cycle reading it with 360 pulses in Gray, and the line check
@@ -45,3 +46,27 @@ public:
     std::optional<ScanHarness> scan;
     LineCheck check;
 };
+
+// The healthy encoders the rig tests run: each arranges the rig and the window's settings alike.
+struct HealthyEncoder {
+    const char* name;
+    std::function<void(LineCheckRigScene&)> arrange;
+};
+
+inline const std::vector<HealthyEncoder>& HealthyEncoders() {
+    static const std::vector<HealthyEncoder> encoders{
+        {"plain Gray", [](LineCheckRigScene&) {}},
+        {"excess Gray 360/76, the window's excess 76",
+         [](LineCheckRigScene& s) {
+             s.rig.SetExcess(RigAxis::Azimuth, 76);
+             s.rig.SetExcess(RigAxis::Elevation, 76);
+             s.scan->values.AzExcess = 76;
+             s.scan->values.ElExcess = 76;
+         }},
+        {"BCD",
+         [](LineCheckRigScene& s) {
+             s.SetCodes(EncoderCode::Bcd, EncoderCode::Bcd, false, false);
+         }},
+    };
+    return encoders;
+}
