@@ -28,6 +28,8 @@
 // minutes of cycles and opens its window on it, for the memory that takes.
 
 #include "BackgroundRereading.h"
+#include "BenchTable.h"
+#include "ChildProgram.h"
 #include "ExtraWindows.h"
 #include "Form1.h"
 #include "LineCheck.h"
@@ -57,17 +59,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <fcntl.h>
 #include <functional>
 #include <memory>
 #include <numeric>
 #include <optional>
 #include <pthread.h>
 #include <random>
-#include <spawn.h>
 #include <string>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -154,36 +153,16 @@ CpuFigure MeasureFloor(int ms) {
 CpuFigure MeasureQtIdle(int ms, bool widgets) {
     const std::string program =
         (QCoreApplication::applicationDirPath() + "/talvenix-bench-qt-idle").toStdString();
-    const std::string length = std::to_string(ms);
-    std::string kind = widgets ? "widgets" : "core";
-    int out[2];
-    if (pipe(out) != 0) {
-        return {};
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    char* args[] = {const_cast<char*>(program.c_str()), const_cast<char*>(length.c_str()), nullptr};
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, args, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    std::string text;
-    char buffer[256];
-    ssize_t n = 0;
-    while (spawned == 0 && (n = read(out[0], buffer, sizeof buffer)) > 0) {
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
-    close(out[0]);
-    int status = 0;
-    if (spawned != 0 || waitpid(pid, &status, 0) != pid || status != 0) {
+    const ChildRun run =
+        RunChildProgram(program, {std::to_string(ms), widgets ? "widgets" : "core"});
+    double cpu = 0, wall = 0;
+    long passes = 0;
+    if (!run.Succeeded()) {
         std::fprintf(stderr, "%s did not run\n", program.c_str());
         return {};
     }
-    double cpu = 0, wall = 0;
-    long passes = 0;
-    if (std::sscanf(text.c_str(), "cpu_s=%lf wall_s=%lf passes=%ld", &cpu, &wall, &passes) != 3 ||
+    if (std::sscanf(run.output.c_str(), "cpu_s=%lf wall_s=%lf passes=%ld", &cpu, &wall, &passes) !=
+            3 ||
         wall <= 0) {
         return {};
     }
@@ -730,24 +709,14 @@ struct Round {
     std::vector<ProgramFigures> programs; // one per configuration
 };
 
-void PrintRow(const std::string& measure, const std::string& value, const char* target) {
-    std::printf("%-56s %22s %10s\n", measure.c_str(), value.c_str(), target);
-}
-
-std::string Fixed(double value, int decimals) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
-}
-
 } // namespace
 
 int main(int, char** argv) {
     const Clock::time_point mainStart = Clock::now();
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    int argc = 1;
+    int appArgc = 1;
     char* args[] = {argv[0], nullptr};
-    QApplication app(argc, args);
+    QApplication app(appArgc, args);
     QApplication::setQuitOnLastWindowClosed(false);
     // The figures are read by people and scripts alike, always with "." (the application
     // object has just applied the user's locale, whose decimal point printf would use).
@@ -793,7 +762,7 @@ int main(int, char** argv) {
     std::printf("Timing on the simulated rig: %d rounds of %d cycles and %d latency samples, "
                 "references %d ms each\n",
                 Rounds, CyclesPerRound, LatencySamples, ReferenceMs);
-    std::printf("%-56s %22s %10s\n", "measure", "value", "target");
+    PrintHeader();
     PrintRow("floor: 1 ms sleep loop, CPU (% of a core)", Fixed(Median(floorPct), 3), "");
     PrintRow("floor: sleeps per second", Fixed(Median(floorRate), 0), "");
     PrintRow("minimal Qt idle loop, CPU (% of a core)", Fixed(Median(qtIdlePct), 3), "");
