@@ -7,6 +7,8 @@
 // its peak resident memory is its own. The judging of the same days by the line check is
 // measured on the command-line check itself, talvenix-line-check, started as a user starts it.
 
+#include "BenchTable.h"
+#include "ChildProgram.h"
 #include "LogReader.h"
 #include "LogWriter.h"
 
@@ -18,11 +20,9 @@
 #include <clocale>
 #include <cstdio>
 #include <fstream>
-#include <spawn.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -105,38 +105,13 @@ int Read(const std::string& folder, bool keep) {
     return failed ? 1 : 0;
 }
 
-Figures RunChild(const std::string& self, const std::string& folder, bool keep) {
-    int out[2];
-    if (pipe(out) != 0) {
-        return {};
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::string mode = keep ? "keep" : "pass";
-    std::string read = "read";
-    std::string where = folder;
-    char* args[] = {const_cast<char*>(self.c_str()), read.data(), mode.data(), where.data(),
-                    nullptr};
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, args, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    std::string text;
-    char buffer[256];
-    ssize_t n = 0;
-    while (spawned == 0 && (n = ::read(out[0], buffer, sizeof buffer)) > 0) {
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
-    close(out[0]);
-    int status = 0;
+Figures RunReading(const std::string& self, const std::string& folder, bool keep) {
+    const ChildRun run = RunChildProgram(self, {"read", keep ? "keep" : "pass", folder});
     Figures f;
     long peakKb = 0;
-    if (spawned != 0 || waitpid(pid, &status, 0) != pid || status != 0 ||
-        std::sscanf(text.c_str(), "seconds=%lf rows=%ld peak_kb=%ld", &f.seconds, &f.rows,
-                    &peakKb) != 3) {
-        std::fprintf(stderr, "the reading of %s failed: %s\n", folder.c_str(), text.c_str());
+    if (!run.Succeeded() || std::sscanf(run.output.c_str(), "seconds=%lf rows=%ld peak_kb=%ld",
+                                        &f.seconds, &f.rows, &peakKb) != 3) {
+        std::fprintf(stderr, "the reading of %s failed: %s\n", folder.c_str(), run.output.c_str());
         return {};
     }
     f.peakMb = static_cast<double>(peakKb) / 1024.0;
@@ -161,60 +136,25 @@ long PeakKbOf(pid_t pid) {
 // resident memory, read every 5 ms while it runs (the judging keeps what it needs from its
 // first hour on, so the last reading is its peak).
 Figures RunLineCheck(const std::string& folder) {
-    int out[2];
-    if (pipe(out) != 0) {
-        return {};
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::string program = TALVENIX_LINE_CHECK;
-    std::string where = folder;
-    char* args[] = {program.data(), where.data(), nullptr};
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, args, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    // Its output is a few lines: the pipe holds it while the memory is watched.
     long peakKb = 0;
-    int status = 0;
-    pid_t ended = 0;
-    while (spawned == 0 && (ended = waitpid(pid, &status, WNOHANG)) == 0) {
+    const auto start = std::chrono::steady_clock::now();
+    // Its output is a few lines: the pipe holds it while the memory is watched.
+    const ChildRun run = RunChildProgram(TALVENIX_LINE_CHECK, {folder}, [&](pid_t pid) {
         peakKb = std::max(peakKb, PeakKbOf(pid));
-        usleep(5000);
-    }
+    });
     Figures f;
     f.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::string text;
-    char buffer[256];
-    ssize_t n = 0;
-    while (spawned == 0 && (n = ::read(out[0], buffer, sizeof buffer)) > 0) {
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
-    close(out[0]);
     // Exit status 0, 1 or 3 is a judgement; 2 is a log it could not read.
-    const auto colon = text.find(": ");
-    if (spawned != 0 || ended != pid || !WIFEXITED(status) || WEXITSTATUS(status) == 2 ||
+    const auto colon = run.output.find(": ");
+    if (!run.started || !WIFEXITED(run.status) || WEXITSTATUS(run.status) == 2 ||
         colon == std::string::npos ||
-        std::sscanf(text.c_str() + colon + 2, "%ld cycles", &f.rows) != 1) {
+        std::sscanf(run.output.c_str() + colon + 2, "%ld cycles", &f.rows) != 1) {
         std::fprintf(stderr, "talvenix-line-check on %s failed: %s\n", folder.c_str(),
-                     text.c_str());
+                     run.output.c_str());
         return {};
     }
     f.peakMb = static_cast<double>(peakKb) / 1024.0;
     return f;
-}
-
-void PrintRow(const std::string& measure, const std::string& value, const char* target) {
-    std::printf("%-56s %16s %12s\n", measure.c_str(), value.c_str(), target);
-}
-
-std::string Fixed(double value, int decimals) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
 }
 
 } // namespace
@@ -236,8 +176,8 @@ int main(int argc, char** argv) {
 
     // Each reading twice; the faster of the two, so that a first read from disk does not count.
     const auto best = [&](const std::string& folder, bool keep) {
-        const Figures a = RunChild(self, folder, keep);
-        const Figures b = RunChild(self, folder, keep);
+        const Figures a = RunReading(self, folder, keep);
+        const Figures b = RunReading(self, folder, keep);
         return a.seconds <= b.seconds ? a : b;
     };
     const Figures dayPass = best(oneDay, false);
@@ -254,7 +194,7 @@ int main(int argc, char** argv) {
 
     std::printf("Reading recorded logs: a day is %d hour files of %d rows\n", HoursPerDay,
                 RowsPerHour);
-    std::printf("%-56s %16s %12s\n", "measure", "value", "target");
+    PrintHeader();
     PrintRow("one day, rows passed on: seconds", Fixed(dayPass.seconds, 3), "<= 10");
     PrintRow("one day: rows", std::to_string(dayPass.rows), "");
     PrintRow("rows per second", Fixed(static_cast<double>(dayPass.rows) / dayPass.seconds, 0), "");

@@ -25,9 +25,12 @@
 // the program feeds its recorder. The CPU of these two is set against the first
 // configuration's, round by round; the fifth, the main window without the line check, gives the
 // check's own cost, closed and open. A last measurement fills the line check's record with 60
-// minutes of cycles and opens its window on it, for the memory that takes.
+// minutes of cycles and opens its window on it, for the memory that takes, and opens it on an
+// empty record beside, each first in a fresh process: the difference is the record's own share.
 
 #include "BackgroundRereading.h"
+#include "BenchTable.h"
+#include "ChildProgram.h"
 #include "ExtraWindows.h"
 #include "Form1.h"
 #include "LineCheck.h"
@@ -57,17 +60,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <fcntl.h>
 #include <functional>
 #include <memory>
 #include <numeric>
 #include <optional>
 #include <pthread.h>
 #include <random>
-#include <spawn.h>
 #include <string>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -154,36 +154,16 @@ CpuFigure MeasureFloor(int ms) {
 CpuFigure MeasureQtIdle(int ms, bool widgets) {
     const std::string program =
         (QCoreApplication::applicationDirPath() + "/talvenix-bench-qt-idle").toStdString();
-    const std::string length = std::to_string(ms);
-    std::string kind = widgets ? "widgets" : "core";
-    int out[2];
-    if (pipe(out) != 0) {
-        return {};
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    char* args[] = {const_cast<char*>(program.c_str()), const_cast<char*>(length.c_str()), nullptr};
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, args, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    std::string text;
-    char buffer[256];
-    ssize_t n = 0;
-    while (spawned == 0 && (n = read(out[0], buffer, sizeof buffer)) > 0) {
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
-    close(out[0]);
-    int status = 0;
-    if (spawned != 0 || waitpid(pid, &status, 0) != pid || status != 0) {
+    const ChildRun run =
+        RunChildProgram(program, {std::to_string(ms), widgets ? "widgets" : "core"});
+    double cpu = 0, wall = 0;
+    long passes = 0;
+    if (!run.Succeeded()) {
         std::fprintf(stderr, "%s did not run\n", program.c_str());
         return {};
     }
-    double cpu = 0, wall = 0;
-    long passes = 0;
-    if (std::sscanf(text.c_str(), "cpu_s=%lf wall_s=%lf passes=%ld", &cpu, &wall, &passes) != 3 ||
+    if (std::sscanf(run.output.c_str(), "cpu_s=%lf wall_s=%lf passes=%ld", &cpu, &wall, &passes) !=
+            3 ||
         wall <= 0) {
         return {};
     }
@@ -645,11 +625,15 @@ TShownValues HourCycle(int i, int azJump = 0) {
     return v;
 }
 
-// An hour of cycles in the line check's record, and its window open on them: the resident
-// memory then.
-double MeasureFullRecordMb() {
+// The option under which this program, started again by itself, measures the memory of a
+// record of the given number of cycles and prints "rss_mb=<MB>".
+constexpr const char* RecordMemoryOption = "--record-memory";
+
+// `cycles` cycles of an hour in the line check's record, and its window open on them: the
+// resident memory then.
+double MeasureRecordMb(int cycles) {
     LineCheck check;
-    for (int i = 0; i < HourOfCycles; ++i) {
+    for (int i = 0; i < cycles; ++i) {
         check.Add(HourCycle(i));
     }
     LineCheckWindow window(check);
@@ -657,6 +641,30 @@ double MeasureFullRecordMb() {
     const Clock::time_point shown = Clock::now();
     RunLoopUntil([&] { return Clock::now() - shown > std::chrono::milliseconds(600); });
     return ResidentMb();
+}
+
+// The same, measured first in a fresh process (this program started again), so that nothing
+// an earlier measurement left allocated counts; 0 when that process failed.
+double FreshRecordMb(int cycles) {
+    const std::string self = QCoreApplication::applicationFilePath().toStdString();
+    const ChildRun run = RunChildProgram(self, {RecordMemoryOption, std::to_string(cycles)});
+    double mb = 0;
+    if (!run.Succeeded() || std::sscanf(run.output.c_str(), "rss_mb=%lf", &mb) != 1) {
+        std::fprintf(stderr, "the record's memory was not measured: %s\n", run.output.c_str());
+        return 0;
+    }
+    return mb;
+}
+
+// The line check's memory with a full 60-minute record and with an empty one, its window open
+// on each: the difference is the record's own share, the rest Qt's and the window's.
+struct RecordMemory {
+    double fullMb = 0;
+    double emptyMb = 0;
+};
+
+RecordMemory MeasureRecordMemory() {
+    return {FreshRecordMb(HourOfCycles), FreshRecordMb(0)};
 }
 
 struct LineCheckWork {
@@ -730,36 +738,32 @@ struct Round {
     std::vector<ProgramFigures> programs; // one per configuration
 };
 
-void PrintRow(const std::string& measure, const std::string& value, const char* target) {
-    std::printf("%-56s %22s %10s\n", measure.c_str(), value.c_str(), target);
-}
-
-std::string Fixed(double value, int decimals) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
-}
-
 } // namespace
 
-int main(int, char** argv) {
+int main(int argc, char** argv) {
     const Clock::time_point mainStart = Clock::now();
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    int argc = 1;
+    int appArgc = 1;
     char* args[] = {argv[0], nullptr};
-    QApplication app(argc, args);
+    QApplication app(appArgc, args);
     QApplication::setQuitOnLastWindowClosed(false);
     // The figures are read by people and scripts alike, always with "." (the application
     // object has just applied the user's locale, whose decimal point printf would use).
     std::setlocale(LC_NUMERIC, "C");
+    if (argc == 3 && std::string(argv[1]) == RecordMemoryOption) {
+        std::printf("rss_mb=%.3f\n", MeasureRecordMb(std::atoi(argv[2])));
+        return 0;
+    }
     if (std::getenv("TALVENIX_BENCH_LINECHECK_ONLY")) {
         // The line check's own figures alone, for working on the check.
-        const double mb = MeasureFullRecordMb();
+        const RecordMemory memory = MeasureRecordMemory();
         const LineCheckWork w = MeasureLineCheckWork();
-        std::printf("BENCH linecheck_full_record_rss_mb=%.2f linecheck_work_max_ms=%.3f "
+        std::printf("BENCH linecheck_full_record_rss_mb=%.2f linecheck_empty_record_rss_mb=%.2f "
+                    "linecheck_record_share_mb=%.2f linecheck_work_max_ms=%.3f "
                     "linecheck_save_log_ms=%.2f linecheck_save_start_ms=%.3f "
                     "linecheck_swap_work_max_ms=%.3f\n",
-                    mb, w.workMaxMs, w.saveMs, w.saveStartMs, w.swapWorkMaxMs);
+                    memory.fullMb, memory.emptyMb, memory.fullMb - memory.emptyMb, w.workMaxMs,
+                    w.saveMs, w.saveStartMs, w.swapWorkMaxMs);
         return 0;
     }
 
@@ -793,7 +797,7 @@ int main(int, char** argv) {
     std::printf("Timing on the simulated rig: %d rounds of %d cycles and %d latency samples, "
                 "references %d ms each\n",
                 Rounds, CyclesPerRound, LatencySamples, ReferenceMs);
-    std::printf("%-56s %22s %10s\n", "measure", "value", "target");
+    PrintHeader();
     PrintRow("floor: 1 ms sleep loop, CPU (% of a core)", Fixed(Median(floorPct), 3), "");
     PrintRow("floor: sleeps per second", Fixed(Median(floorRate), 0), "");
     PrintRow("minimal Qt idle loop, CPU (% of a core)", Fixed(Median(qtIdlePct), 3), "");
@@ -974,9 +978,15 @@ int main(int, char** argv) {
     PrintRow("main to window shown (ms)", Fixed(startupMs, 1), "");
     key("", "rss_mb", peakMb, 2);
     key("", "startup_ms", startupMs, 2);
-    const double fullRecordMb = MeasureFullRecordMb();
-    PrintRow("line check, 60-minute record: resident memory (MB)", Fixed(fullRecordMb, 1), "<= 40");
-    key("", "linecheck_full_record_rss_mb", fullRecordMb, 2);
+    const RecordMemory memory = MeasureRecordMemory();
+    PrintRow("line check, 60-minute record: resident memory (MB)", Fixed(memory.fullMb, 1),
+             "<= 40");
+    PrintRow("line check, empty record: resident memory (MB)", Fixed(memory.emptyMb, 1), "");
+    PrintRow("line check, the 60-minute record's own share (MB)",
+             Fixed(memory.fullMb - memory.emptyMb, 1), "");
+    key("", "linecheck_full_record_rss_mb", memory.fullMb, 2);
+    key("", "linecheck_empty_record_rss_mb", memory.emptyMb, 2);
+    key("", "linecheck_record_share_mb", memory.fullMb - memory.emptyMb, 2);
     const LineCheckWork work = MeasureLineCheckWork();
     PrintRow("line check, 60-minute record: longest piece of its work on the UI thread (ms CPU)",
              Fixed(work.workMaxMs, 2), "<= 5");

@@ -1,7 +1,7 @@
 // talvenix-line-check as it is run: the built executable, on logs the tests write, its output
 // and its exit status.
 
-#include "LogSamples.h"
+#include "LogFiles.h"
 #include "RigRecording.h"
 
 #include <QFile>
@@ -27,33 +27,6 @@ CommandRun LineCheck(const QStringList& arguments) {
     return r;
 }
 
-std::uint16_t GrayOf(int p) {
-    return static_cast<std::uint16_t>(p ^ (p >> 1));
-}
-
-// Two Gray encoders turning a step a cycle (the elevation back and forth over its whole turn);
-// `azOr` is or-ed into the azimuth's lines (a line stuck active).
-std::string TurningLog(int cycles, std::uint16_t azOr = 0) {
-    std::vector<LogRow> rows;
-    for (int i = 0; i < cycles; ++i) {
-        LogRow r = logsample::Row(i * 270, i % 360, i % 720 < 360 ? i % 720 : 719 - i % 720);
-        const auto word = static_cast<std::uint16_t>(GrayOf(i % 360) | azOr);
-        r.AzLB = word & LogGroups()[0].weights;
-        r.AzMB = word & LogGroups()[1].weights;
-        r.AzHB = word & LogGroups()[2].weights;
-        rows.push_back(r);
-    }
-    return logsample::Text(logsample::Header(), rows);
-}
-
-QString Write(const QTemporaryDir& dir, const QString& name, const std::string& text) {
-    const QString path = dir.filePath(name);
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(text.data(), static_cast<qint64>(text.size()));
-    return path;
-}
-
 TEST(LineCheckCommandTest, ItPrintsTheVerdictAndTheLinesNotFineAndExitsWithTheOutcome) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -64,14 +37,14 @@ TEST(LineCheckCommandTest, ItPrintsTheVerdictAndTheLinesNotFineAndExitsWithTheOu
         std::vector<std::string> lines; // printed, in this order, after the first line
     };
     const Case cases[] = {
-        {"healthy.csv", TurningLog(1440), 0, {"No fault found."}},
+        {"healthy.csv", logsample::TurningLog(1440), 0, {"No fault found."}},
         {"stuck.csv",
-         TurningLog(1440, 0x80),
+         logsample::TurningLog(1440, 0x80),
          1,
          {"Az line L7 (Az-MB, pin 12) stuck active: it never changed while L6 changed 15 times.",
           "Az L7 (Az-MB, pin 12): stuck active"}},
         {"half.csv",
-         TurningLog(150),
+         logsample::TurningLog(150),
          3,
          {"No fault found. Not yet exercised: Az L8; El L58 (turn each axis one way through its "
           "whole range).",
@@ -80,7 +53,8 @@ TEST(LineCheckCommandTest, ItPrintsTheVerdictAndTheLinesNotFineAndExitsWithTheOu
         {"bad.csv", logsample::Text(logsample::Header(), {}) + "0.000,3,0,0,0,0\n", 2, {}},
     };
     for (const Case& c : cases) {
-        const CommandRun r = LineCheck({Write(dir, QString::fromLatin1(c.name), c.log)});
+        const CommandRun r =
+            LineCheck({logsample::WriteLog(dir, QString::fromLatin1(c.name), c.log)});
         EXPECT_EQ(r.status, c.status) << c.name << "\n" << r.out << r.err;
         if (c.status == 2) {
             EXPECT_EQ(r.out, "") << c.name;
@@ -101,7 +75,8 @@ TEST(LineCheckCommandTest, ItPrintsTheVerdictAndTheLinesNotFineAndExitsWithTheOu
 TEST(LineCheckCommandTest, CsvPrintsTheTableOfTheLines) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const CommandRun r = LineCheck({"--csv", Write(dir, "stuck.csv", TurningLog(1440, 0x80))});
+    const CommandRun r = LineCheck(
+        {"--csv", logsample::WriteLog(dir, "stuck.csv", logsample::TurningLog(1440, 0x80))});
     EXPECT_EQ(r.status, 1) << r.err;
     QStringList lines = QString::fromStdString(r.out).split('\n');
     ASSERT_EQ(lines.size(), 27) << r.out; // header, 25 lines, and the last newline

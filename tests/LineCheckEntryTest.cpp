@@ -9,12 +9,15 @@
 #include "Form1.h"
 #include "LineCheck.h"
 #include "LineCheckWindow.h"
+#include "LogReader.h"
+#include "LogSaving.h"
 #include "LptReset.h"
 #include "QtPrinters.h"
 #include "RecordingPort.h"
 #include "RigPanel.h"
 #include "SimulatedRigProgram.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -35,7 +38,7 @@ protected:
             windows->Add(std::make_unique<RigPanel>(rig), QString::fromUtf8(RigPanelMenuText),
                          QKeySequence(Qt::Key_F3), ExtraWindows::AtStart::Hidden);
         }
-        AddLineCheck(*form, *windows, check);
+        AddLineCheck(*form, *windows, check, io.DeviceName());
         form->show();
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
@@ -70,6 +73,22 @@ TEST_P(LineCheckEntry, F2OpensTheLineCheckWindow) {
     EXPECT_EQ(window->windowTitle(), "Line check");
     EXPECT_TRUE(QTest::qWaitForWindowActive(window));
     EXPECT_FALSE(window->testAttribute(Qt::WA_QuitOnClose));
+}
+
+// Its Save log names the port as the recordings do, without the article of the port's messages.
+TEST_P(LineCheckEntry, SaveLogNamesThePortAsTheRecordingsDo) {
+    QTest::keyClick(form->Edit1, Qt::Key_F2);
+    auto* window = qobject_cast<LineCheckWindow*>(LineCheckWindowShown());
+    ASSERT_NE(window, nullptr);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("line-check.csv"));
+    ASSERT_TRUE(window->SaveLogTo(path));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->logSave()->Running(); }, 10000));
+    const LogReading read = ReadLogRows({path.toStdString()});
+    ASSERT_FALSE(read.result.error);
+    ASSERT_EQ(read.result.files.size(), 1u);
+    EXPECT_EQ(read.result.files[0].header.port, GetParam() ? "simulated rig" : "recording port");
 }
 
 TEST_P(LineCheckEntry, TheContextMenuOpensItAfterTheRigPanelsEntry) {

@@ -8,8 +8,8 @@
 #include "EventLoopWait.h"
 #include "LineCheck.h"
 #include "LineCheckWindow.h"
+#include "LogFiles.h"
 #include "LogOpening.h"
-#include "LogSamples.h"
 #include "RecordedCycles.h"
 #include "Recorder.h"
 
@@ -25,28 +25,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Two Gray encoders turning, azimuth line L7 stuck active.
-std::string StuckLog() {
-    std::vector<LogRow> rows;
-    for (int i = 0; i < 1440; ++i) {
-        LogRow r = logsample::Row(i * 270, i % 360, i % 720 < 360 ? i % 720 : 719 - i % 720);
-        const auto word = static_cast<std::uint16_t>((i % 360 ^ (i % 360) >> 1) | 0x80);
-        r.AzLB = word & LogGroups()[0].weights;
-        r.AzMB = word & LogGroups()[1].weights;
-        r.AzHB = word & LogGroups()[2].weights;
-        rows.push_back(r);
-    }
-    return logsample::Text(logsample::Header(), rows);
-}
-
-QString Write(const QTemporaryDir& dir, const QString& name, const std::string& text) {
-    const QString path = dir.filePath(name);
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(text.data(), static_cast<qint64>(text.size()));
-    return path;
-}
 
 class LogControlsTest : public ::testing::Test {
 protected:
@@ -72,7 +50,7 @@ protected:
 };
 
 TEST_F(LogControlsTest, AnOpenedLogIsShownWithItsNameAndSpanUntilBackToLive) {
-    const QString path = Write(dir, "night.csv", StuckLog());
+    const QString path = logsample::WriteLog(dir, "night.csv", logsample::TurningLog(1440, 0x80));
     ASSERT_NO_FATAL_FAILURE(Open({path}));
     LogControls* controls = window.logControls();
     ASSERT_TRUE(controls->Shown());
@@ -112,8 +90,8 @@ TEST_F(LogControlsTest, AnOpenedLogIsShownWithItsNameAndSpanUntilBackToLive) {
 }
 
 TEST_F(LogControlsTest, ALogThatCannotBeReadSaysWhereAndWhatAndTheWindowStaysLive) {
-    const QString path =
-        Write(dir, "bad.csv", logsample::Text(logsample::Header(), {}) + "0.000,3,0,0,0,0\n");
+    const QString path = logsample::WriteLog(
+        dir, "bad.csv", logsample::Text(logsample::Header(), {}) + "0.000,3,0,0,0,0\n");
     ASSERT_NO_FATAL_FAILURE(Open({path}));
     LogControls* controls = window.logControls();
     EXPECT_FALSE(controls->Shown());

@@ -123,6 +123,7 @@ TEST(OpenParallelPortTest, PpdevIsOpenedExclusiveAndClaimed) {
     ASSERT_NE(access.port, nullptr);
     EXPECT_EQ(access.method, "ppdev /dev/parport0");
     EXPECT_EQ(access.port->Device(), "/dev/parport0");
+    EXPECT_EQ(access.port->DeviceName(), "/dev/parport0");
     EXPECT_TRUE(access.failures.empty());
     const auto calls = sys.Calls();
     ASSERT_EQ(calls.size(), 3u);
@@ -137,6 +138,7 @@ TEST(OpenParallelPortTest, RawPortsAreTheFallbackForBothLegacyRanges) {
     PortAccess access = OpenParallelPort(sys, 1);
     ASSERT_NE(access.port, nullptr);
     EXPECT_EQ(access.method, "raw I/O ports");
+    EXPECT_EQ(access.port->DeviceName(), "raw I/O ports");
     EXPECT_EQ(access.port->OutWord(0x37A, 0x0303), 0);
     EXPECT_EQ(access.port->InWord(0x379).word, 0x87);
     const auto calls = sys.Calls();

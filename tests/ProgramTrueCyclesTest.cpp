@@ -37,7 +37,7 @@ TEST(ProgramTrueCycles, UiThreadBlockedAtRandomMomentsShowsOnlyTheRigsPosition) 
     LineCheck check;
     TForm1 form(rig);
     ExtraWindows windows(form);
-    AddLineCheck(form, windows, check);
+    AddLineCheck(form, windows, check, rig.DeviceName());
     std::vector<TShownValues> shown;
     QObject::connect(&form, &TForm1::ValuesShown, &form,
                      [&](const TShownValues& v) { shown.push_back(v); });

@@ -32,8 +32,9 @@ TEST(RecordingRigTest, ARigWithAStuckLineIsRecordedIntoHourFilesAndReadBackRowBy
     limits.fileSpan = std::chrono::minutes(1); // the hour, shortened
     RecordingSession session(files, recordingClock, limits);
     const auto start = clock.Now();
-    const auto refused = session.Start(dir.path().toStdString(), "talvenix-test-sim 1.1.0",
-                                       std::string(SimulatedRigPort));
+    // As the program names the port in its logs.
+    const auto refused =
+        session.Start(dir.path().toStdString(), "talvenix-test-sim 1.1.0", rig.DeviceName());
     ASSERT_FALSE(refused) << RecordingStopText(*refused);
 
     for (int i = 0; i < 700; ++i) {

@@ -269,6 +269,37 @@ TEST_F(RecordingSessionTest, ASmallDiskEndsTheRecordingBeforeItsFreeSpaceFallsBe
     EXPECT_EQ(files.files.size(), 1u);
 }
 
+TEST_F(RecordingSessionTest, TheFreeSpaceLimitDecidesWhetherARecordingStartsWhateverItsSize) {
+    struct Case {
+        const char* name;
+        std::uint64_t keepFree;
+        std::uint64_t diskBytes;
+        bool starts;
+    };
+    constexpr std::uint64_t Most = ~std::uint64_t{0};
+    const Case cases[] = {
+        {"a disk with plenty free", 1024 * 1024, std::uint64_t{1} << 40, true},
+        {"a disk with exactly the limit free, before the header", 1024 * 1024, 1024 * 1024, false},
+        {"no limit", 0, std::uint64_t{1} << 40, true},
+        {"a limit near the 64-bit maximum", Most - 100, std::uint64_t{1} << 40, false},
+        {"the 64-bit maximum as the limit", Most, Most, false},
+        {"a limit just below a disk of the 64-bit maximum", Most - (1u << 20), Most, true},
+    };
+    for (const Case& c : cases) {
+        FakeRecordingFiles disk;
+        disk.diskBytes = c.diskBytes;
+        RecordingLimits limits;
+        limits.keepFree = c.keepFree;
+        RecordingSession recording(disk, Clock(), limits);
+        const auto stop = recording.Start(Folder, "talvenix-test 1.1.0", "/dev/parport0");
+        EXPECT_EQ(!stop, c.starts) << c.name;
+        if (stop) {
+            EXPECT_EQ(stop->end, RecordingEnd::LowSpace) << c.name;
+            EXPECT_EQ(stop->keepFree, c.keepFree) << c.name;
+        }
+    }
+}
+
 TEST_F(RecordingSessionTest, AFailingStepEndsTheRecordingNamingTheFileAndTheReason) {
     struct Case {
         const char* name;

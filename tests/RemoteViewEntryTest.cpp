@@ -60,7 +60,7 @@ protected:
             windows->Add(std::make_unique<RigPanel>(rig), QString::fromUtf8(RigPanelMenuText),
                          QKeySequence(Qt::Key_F3), ExtraWindows::AtStart::Hidden);
         }
-        AddLineCheck(*form, *windows, check);
+        AddLineCheck(*form, *windows, check, io.DeviceName());
         AddRemoteView(*form, *windows, host, check);
         form->show();
         form->activateWindow();

@@ -15,10 +15,10 @@
 // End of input ends the program too.
 
 #include "RemoteViewWindow.h"
+#include "SceneSteps.h"
 #include "SimulatedRig.h"
 #include "SimulatedRigProgram.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -39,15 +39,6 @@ namespace {
 
 SimulatedRig* rig = nullptr;
 quint16 wantedPort = 0;
-
-QWidget* TopLevel(const QString& objectName) {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->objectName() == objectName) {
-            return w;
-        }
-    }
-    return nullptr;
-}
 
 void Answer(const std::string& word, const std::string& command) {
     std::printf("%s %s\n", word.c_str(), command.c_str());
@@ -87,7 +78,7 @@ bool Run(const std::string& command) {
     } else if (verb == "stop-cycles") {
         rig->SetPortReadsFail(true);
     } else if (verb == "quit") {
-        if (QWidget* main = TopLevel(QStringLiteral("Form1"))) {
+        if (QWidget* main = scene::TopLevel(QStringLiteral("Form1"))) {
             main->close();
         }
     } else {
@@ -118,13 +109,10 @@ void ReadCommands() {
 
 // Opens the remote view the way a user does (the main window's F4 entry), chooses this PC only
 // and the port, and starts it.
-void StartRemoteView(QWidget& main) {
-    for (QAction* action : main.actions()) {
-        if (action->shortcut() == QKeySequence(Qt::Key_F4)) {
-            action->trigger();
-        }
-    }
-    auto* window = qobject_cast<RemoteViewWindow*>(TopLevel(QStringLiteral("RemoteViewWindow")));
+void StartRemoteView() {
+    scene::PressMainWindowKey(QKeySequence(Qt::Key_F4));
+    auto* window =
+        qobject_cast<RemoteViewWindow*>(scene::TopLevel(QStringLiteral("RemoteViewWindow")));
     if (!window) {
         std::cerr << "talvenix-remote-scene: no remote view window\n";
         QCoreApplication::exit(1);
@@ -160,9 +148,9 @@ void StartRemoteView(QWidget& main) {
 void AtApplicationStart() {
     auto* poll = new QTimer(qApp);
     QObject::connect(poll, &QTimer::timeout, qApp, [poll] {
-        if (QWidget* main = TopLevel(QStringLiteral("Form1")); main && main->isVisible()) {
+        if (QWidget* main = scene::TopLevel(QStringLiteral("Form1")); main && main->isVisible()) {
             poll->stop();
-            StartRemoteView(*main);
+            StartRemoteView();
         }
     });
     poll->start(20);

@@ -3,13 +3,11 @@
 // active. Once both windows are up it prints each one's rectangle on the screen ("WxH+X+Y", one
 // a line) for scripts/screenshot to cut out.
 
+#include "SceneSteps.h"
 #include "SimulatedRig.h"
 #include "SimulatedRigProgram.h"
 
-#include <QApplication>
 #include <QTimer>
-#include <QWidget>
-#include <cstdio>
 
 namespace {
 
@@ -19,11 +17,9 @@ constexpr int SettleMs = 2500;
 void PrintWindowRectangles() {
     for (const QWidget* w : QApplication::topLevelWidgets()) {
         if (w->isVisible()) {
-            const QRect r = w->frameGeometry();
-            std::printf("%dx%d+%d+%d\n", r.width(), r.height(), r.x(), r.y());
+            scene::PrintRectangle(*w);
         }
     }
-    std::fflush(stdout);
 }
 
 void AtApplicationStart() {

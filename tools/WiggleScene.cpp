@@ -4,15 +4,12 @@
 // it has counted for a while, the program prints the window's rectangle on the screen
 // ("WxH+X+Y") for scripts/screenshot.
 
+#include "SceneSteps.h"
 #include "SimulatedRig.h"
 #include "SimulatedRigProgram.h"
 
-#include <QAction>
-#include <QApplication>
 #include <QPushButton>
 #include <QTimer>
-#include <QWidget>
-#include <cstdio>
 
 namespace {
 
@@ -21,43 +18,17 @@ namespace {
 constexpr int SettleMs = 2000;
 constexpr int WiggleMs = 10000;
 
-QWidget* TopLevel(const char* objectName) {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->objectName() == QLatin1String(objectName)) {
-            return w;
-        }
-    }
-    return nullptr;
-}
-
-void PressF2() {
-    if (QWidget* main = TopLevel("Form1")) {
-        for (QAction* action : main->actions()) {
-            if (action->shortcut() == QKeySequence(Qt::Key_F2)) {
-                action->trigger();
-            }
-        }
-    }
-}
-
-void PrintWindowRectangle() {
-    if (const QWidget* w = TopLevel("LineCheckWindow"); w && w->isVisible()) {
-        const QRect r = w->frameGeometry();
-        std::printf("%dx%d+%d+%d\n", r.width(), r.height(), r.x(), r.y());
-        std::fflush(stdout);
-    }
-}
-
 void AtApplicationStart() {
     QTimer::singleShot(SettleMs, qApp, [] {
-        PressF2();
-        if (QWidget* w = TopLevel("LineCheckWindow")) {
+        scene::PressMainWindowKey(QKeySequence(Qt::Key_F2));
+        if (QWidget* w = scene::TopLevel(QStringLiteral("LineCheckWindow"))) {
             w->move(0, 0);
             if (auto* start = w->findChild<QPushButton*>(QStringLiteral("wiggleStart"))) {
                 start->click();
             }
         }
-        QTimer::singleShot(WiggleMs, qApp, PrintWindowRectangle);
+        QTimer::singleShot(WiggleMs, qApp,
+                           [] { scene::PrintRectangleOf(QStringLiteral("LineCheckWindow")); });
     });
 }
 Q_COREAPP_STARTUP_FUNCTION(AtApplicationStart)

@@ -32,22 +32,17 @@ int RunProgram(const char* programPath, IoPort& io, const AddWindows& addWindows
     RemoteHost remoteHost(RemotePage());
     const std::string program = std::filesystem::path(programPath).filename().string();
     // Outlives the windows; its destruction writes and syncs what waits and ends its thread.
-    // Its logs name the port without an article: "/dev/parport0", "simulated rig".
-    std::string port = io.Device();
-    if (port.rfind("the ", 0) == 0) {
-        port.erase(0, 4);
-    }
     // The product's version is the file version without its fourth number.
     const std::string fileVersion = TALVENIX_FILE_VERSION;
     Recorder recorder(Recorder::StandardSetup(
-        program + " " + fileVersion.substr(0, fileVersion.rfind('.')), port));
+        program + " " + fileVersion.substr(0, fileVersion.rfind('.')), io.DeviceName()));
     TForm1 Form1(io);
     PortFailureReporter portFailures(*Form1.LptComp1, io.Device(), program, std::cerr);
     ExtraWindows windows(Form1);
     if (addWindows) {
         addWindows(Form1, windows);
     }
-    AddLineCheck(Form1, windows, lineCheck, &recorder);
+    AddLineCheck(Form1, windows, lineCheck, io.DeviceName(), &recorder);
     AddRemoteView(Form1, windows, remoteHost, lineCheck);
     // The other windows first: the main window, shown last, is the active one, with the focus
     // on Edit1, also on platforms that activate every window they show.

@@ -23,6 +23,10 @@ public:
     virtual ~IoPort() = default;
     virtual PortRead InWord(std::uint16_t address) = 0;
     [[nodiscard]] virtual int OutWord(std::uint16_t address, std::uint16_t word) = 0;
-    // The device behind the port, for messages: "/dev/parport0", "I/O ports 0x378-0x37B".
+    // The device behind the port, for messages: "/dev/parport0", "raw I/O ports", "the
+    // simulated rig".
     virtual std::string Device() const = 0;
+    // The same as a bare name, as a log's header names the port read: "/dev/parport0", "raw I/O
+    // ports", "simulated rig".
+    virtual std::string DeviceName() const = 0;
 };

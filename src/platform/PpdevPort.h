@@ -27,6 +27,7 @@ public:
     PortRead InWord(std::uint16_t address) override;
     int OutWord(std::uint16_t address, std::uint16_t word) override;
     std::string Device() const override { return device_; }
+    std::string DeviceName() const override { return device_; }
 
 private:
     LinuxSystem& system_;

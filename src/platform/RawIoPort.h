@@ -15,7 +15,8 @@ public:
         system_.OutW(address, word);
         return 0;
     }
-    std::string Device() const override { return "raw I/O ports"; }
+    std::string Device() const override { return DeviceName(); }
+    std::string DeviceName() const override { return "raw I/O ports"; }
 
 private:
     LinuxSystem& system_;

@@ -178,7 +178,8 @@ std::optional<RecordingStop> RecordingSession::Room(std::size_t bytes) {
     if (const int e = files_.FreeBytes(folder_, free)) {
         return FileError(RecordingStep::FreeSpace, folder_, e);
     }
-    if (free >= limits_.keepFree + bytes) {
+    // Compared as what is left above keepFree, so that no keepFree, however large, wraps.
+    if (free >= limits_.keepFree && free - limits_.keepFree >= bytes) {
         return std::nullopt;
     }
     RecordingStop stop;

@@ -47,7 +47,8 @@ public:
 
     PortRead InWord(std::uint16_t address) override;
     int OutWord(std::uint16_t address, std::uint16_t word) override;
-    std::string Device() const override { return "the simulated rig"; }
+    std::string Device() const override { return "the " + DeviceName(); }
+    std::string DeviceName() const override { return "simulated rig"; }
 
     // Each axis. Values out of range are held within it: steps per turn 1..32768 (azimuth) or
     // 1..1024 (elevation), in BCD at most 8000 or 400; excess up to the lines' range; positions

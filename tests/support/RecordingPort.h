@@ -67,7 +67,8 @@ public:
         }
         return 0;
     }
-    std::string Device() const override { return "the recording port"; }
+    std::string Device() const override { return "the " + DeviceName(); }
+    std::string DeviceName() const override { return "recording port"; }
 
     std::vector<Write> Writes() const {
         std::lock_guard lock(mutex_);
