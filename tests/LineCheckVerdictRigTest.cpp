@@ -45,6 +45,21 @@ LineCheckReport RunFor(Scene& s, double seconds,
     return r;
 }
 
+// Sweeps the azimuth by hand from `from` up through the encoder's wrap to `from` + `span` and
+// back, at `speed` steps a second, from the instant it is called: returns what to run before
+// each cycle.
+std::function<void()> SweepThroughTheWrap(Scene& s, int steps, int from, int span, double speed) {
+    s.rig.SetMotion(RigAxis::Azimuth, {MotionKind::Stopped, 0, 0, 0});
+    const auto start = s.clock.Now();
+    return [&s, steps, from, span, speed, start] {
+        const double travelled =
+            speed * std::chrono::duration<double>(s.clock.Now() - start).count();
+        const int phase = static_cast<int>(travelled) % (2 * span);
+        const int offset = phase <= span ? phase : 2 * span - phase;
+        s.rig.SetAzimuth((from + offset) % steps);
+    };
+}
+
 std::string Blamed(const LineCheckReport& r) {
     std::string blamed;
     for (const LineReport& l : r.lines) {
@@ -86,6 +101,88 @@ TEST(LineCheckVerdictRigTest, HealthyEncodersThroughTheWrapNeverAskToTurnSlower)
             EXPECT_EQ(last.summary.rfind("No fault found.", 0), 0u) << name << ": " << last.summary;
             EXPECT_FALSE(Says(last, "turn slower")) << name << ": " << last.summary;
         }
+    }
+}
+
+// Healthy encoders swept by hand through their wrap and back (340 -> 20 -> 340): the jumps the
+// reading would have with the wrong turn are none with the right one, and nothing is blamed.
+TEST(LineCheckVerdictRigTest, HealthyEncodersSweepingThroughTheWrapAndBackRaiseNoAlarm) {
+    for (const HealthyEncoder& e : HealthyEncoders()) {
+        for (const double speed : {0.5, 2.0, 5.0, 6.0}) {
+            const std::string name = std::string(e.name) + " at " + std::to_string(speed);
+            Scene s;
+            e.arrange(s);
+            const auto sweep = SweepThroughTheWrap(s, 360, 340, 40, speed);
+            int checks = 0;
+            const LineCheckReport last = RunFor(
+                s, 120.0,
+                [&](const LineCheckReport& r) {
+                    if (checks++ % 5 == 0) {
+                        EXPECT_EQ(Blamed(r), "") << name << ": " << r.summary;
+                    }
+                },
+                sweep);
+            EXPECT_EQ(Blamed(last), "") << name;
+            EXPECT_EQ(last.summary.rfind("No fault found.", 0), 0u) << name << ": " << last.summary;
+        }
+    }
+}
+
+// An azimuth swept through its wrap and back with the wrong pulses turns over at the same code
+// boundary both ways: that is the turn, named as the setting to put right. A stuck line that
+// folds such a sweep into the same kind of record is a line, not a setting.
+TEST(LineCheckVerdictRigTest, WrongPulsesShowOnAnAxisSweepingThroughItsWrapAndBack) {
+    struct Case {
+        const char* name;
+        std::function<void(Scene&)> arrange;
+        int steps;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"360 steps read with pulses 400", [](Scene& s) { s.scan->values.AzPuls = 400; }, 360,
+         "Az turns over at 360 steps, not at its pulses 400: set Az-Puls per 360° to 360."},
+        {"360 steps read with pulses 720", [](Scene& s) { s.scan->values.AzPuls = 720; }, 360,
+         "Az turns over at 360 steps, not at its pulses 720: set Az-Puls per 360° to 360."},
+        {"400 steps read with pulses 360",
+         [](Scene& s) { s.rig.SetStepsPerTurn(RigAxis::Azimuth, 400); }, 400,
+         "Az turns over at 400 steps, not at its pulses 360: set Az-Puls per 360° to 400."},
+        {"BCD 360 steps read with pulses 400",
+         [](Scene& s) {
+             s.SetCodes(EncoderCode::Bcd, EncoderCode::Gray, false, true);
+             s.scan->values.AzPuls = 400;
+         },
+         360, "Az turns over at 360 steps, not at its pulses 400: set Az-Puls per 360° to 360."},
+        {"excess Gray 360/76 read with excess 76 and pulses 400",
+         [](Scene& s) {
+             s.rig.SetExcess(RigAxis::Azimuth, 76);
+             s.scan->values.AzExcess = 76;
+             s.scan->values.AzPuls = 400;
+         },
+         360, "Az turns over at 360 steps, not at its pulses 400: set Az-Puls per 360° to 360."},
+    };
+    for (const Case& c : cases) {
+        for (const double speed : {2.0, 5.0}) {
+            const std::string name = std::string(c.name) + " at " + std::to_string(speed);
+            Scene s;
+            c.arrange(s);
+            const auto sweep = SweepThroughTheWrap(s, c.steps, c.steps - 20, 40, speed);
+            const LineCheckReport r = RunFor(s, 150.0, {}, sweep);
+            EXPECT_TRUE(Says(r, c.says)) << name << ": " << r.summary;
+            EXPECT_EQ(Blamed(r), "") << name;
+            EXPECT_FALSE(Says(r, "multiplexer")) << name << ": " << r.summary;
+        }
+    }
+    // Az L8 stuck inactive with the right pulses folds 340..359 down to 171..152: its jumps are
+    // no crossings of one boundary. El L55 stuck inactive folds the sweep 0..90 into one that
+    // looks like a turn of 128 steps swept through its wrap; freeing L55 explains it as well.
+    {
+        Scene s;
+        s.rig.SetLineFault(8, {LineFaultKind::StuckInactive});
+        s.rig.SetLineFault(55, {LineFaultKind::StuckInactive});
+        const auto sweep = SweepThroughTheWrap(s, 360, 340, 40, 2.0);
+        const LineCheckReport r = RunFor(s, 150.0, {}, sweep);
+        EXPECT_FALSE(Says(r, "turns over")) << r.summary;
+        EXPECT_EQ(r.lines[20].verdict, LineVerdict::StuckInactive) << r.summary;
     }
 }
 
@@ -306,6 +403,20 @@ TEST(LineCheckVerdictRigTest, SettingsAreNamedBeforeWires) {
              s.rig.SetMotion(RigAxis::Elevation, Turning(3.0));
          },
          "El turns over at 400 steps, not at its pulses 360: set El-Puls per 360° to 400."},
+        {"El 360 steps turning, read with pulses 720",
+         [](Scene& s) {
+             s.scan->values.ElPuls = 720;
+             s.rig.SetMotion(RigAxis::Elevation, Turning(6.0));
+         },
+         "El turns over at 360 steps, not at its pulses 720: set El-Puls per 360° to 360."},
+        {"El excess 76 turning, read with excess 0 and pulses 512",
+         [](Scene& s) {
+             s.rig.SetExcess(RigAxis::Elevation, 76);
+             s.scan->values.ElPuls = 512;
+             s.rig.SetMotion(RigAxis::Elevation, Turning(3.0));
+         },
+         "El looks like excess 76 over 360 steps: set El-Puls per 360° to 360 and its ExcessWert "
+         "to 76."},
         {"El without excess turning, read with excess 76",
          [](Scene& s) {
              s.scan->values.ElExcess = 76;

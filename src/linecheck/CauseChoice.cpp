@@ -89,6 +89,19 @@ Resolution ChooseAmong(const std::vector<Candidate>& c, bool elevation, const Ax
     return r;
 }
 
+// A line that never changed and whose freeing makes the record smooth: a stuck line folds a
+// sweep the way a turn of another length swept through its wrap reads, so the crossings of such
+// a sweep do not tell the turn. A swap or a line that changed would have to move in step with
+// the wrap to do the same, and yields to the setting.
+bool StuckLineExplains(const Explanation& x, const LineRules& rules) {
+    for (const Candidate& c : x.candidates) {
+        if (c.h.kind == Hypothesis::Kind::FreedLine && rules.Line(c.h.a).changes == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool MisroutesAxis(const SelectLineFault& f, bool elevation) {
     for (int g = 0; g < GroupCount; ++g) {
         if (WiringGroups[static_cast<std::size_t>(g)].elevation == elevation && f.Misrouted(g)) {
@@ -119,7 +132,8 @@ std::array<Resolution, 2> ChooseCauses(const HypothesisTests& tests,
             x[a].kind = Explanation::Kind::Smooth;
         } else if (x[a].kind == Explanation::Kind::WrongCode) {
             result[a].kind = Resolution::Kind::WrongCode;
-        } else if (axes[a].setting) {
+        } else if (axes[a].setting &&
+                   (!axes[a].setting->fromSweep || !StuckLineExplains(x[a], *axes[a].rules))) {
             result[a].kind = Resolution::Kind::Setting;
             result[a].setting = *axes[a].setting;
             x[a].kind = Explanation::Kind::Smooth;

@@ -2,6 +2,7 @@
 
 #include "EncoderLines.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -46,7 +47,51 @@ void TurnOverWatch::Feed(const DecodedWord& d) {
         reversed_ = reversed_ || (lastMotion_ != 0 && (raw > 0) != (lastMotion_ > 0));
         lastMotion_ = raw;
     }
+    if (jump || over) {
+        NoteCrossing(last_, d.position);
+    } else if (raw != 0) {
+        direction_ = raw > 0 ? 1 : -1;
+    }
     last_ = d.position;
+}
+
+// Upwards through the wrap the reading drops from its upper end to its lower; downwards it
+// rises. Before any motion was seen, the change itself tells the way.
+void TurnOverWatch::NoteCrossing(std::int32_t from, std::int32_t to) {
+    const int way = to < from ? 1 : -1;
+    if (direction_ != 0 && direction_ != way) {
+        notCrossing_ = true;
+        return;
+    }
+    const std::int32_t upper = std::max(from, to);
+    const std::int32_t lower = std::min(from, to);
+    const bool first = !crossedUp_ && !crossedDown_;
+    widest_ = first ? lower - upper : std::max(widest_, lower - upper);
+    (way > 0 ? crossedUp_ : crossedDown_) = true;
+    if (lower == 0 && std::abs(lastMotion_) == 1 && direction_ == way) {
+        exactTop_ = std::max(exactTop_, upper);
+    }
+    direction_ = way;
+}
+
+std::optional<SettingMistake> TurnOverWatch::FromCrossings(const TrajectoryCounts& path) const {
+    if (!crossedUp_ || !crossedDown_ || notCrossing_ || path.lowest != 0 ||
+        exactTop_ != path.highest) {
+        return std::nullopt;
+    }
+    const int turn = path.highest + 1;
+    // Taken round that turn, the widest crossing is a motion step, not a jump.
+    if (IsJumpOf(turn + widest_, turn, divisor_) ||
+        std::abs(turn - table_.Modulus()) <= TurnSlack) {
+        return std::nullopt;
+    }
+    SettingMistake m;
+    m.kind = SettingMistake::Kind::TurnLength;
+    m.pulses = table_.Setup().pulses;
+    m.capacity = CapacityOf(table_.Setup());
+    m.turn = turn;
+    m.fromSweep = true;
+    return m;
 }
 
 std::optional<SettingMistake> TurnOverWatch::Mistake(const TrajectoryCounts& path) const {
@@ -58,9 +103,11 @@ std::optional<SettingMistake> TurnOverWatch::Mistake(const TrajectoryCounts& pat
         m.kind = SettingMistake::Kind::PulsesBeyondLines;
         return m;
     }
-    if (turnovers_ == 0 || jumpsElsewhere_ > 0 || path.invalidCycles > 0 ||
-        longest_ - shortest_ > TurnSlack) {
+    if (path.invalidCycles > 0) {
         return std::nullopt;
+    }
+    if (turnovers_ == 0 || jumpsElsewhere_ > 0 || longest_ - shortest_ > TurnSlack) {
+        return FromCrossings(path);
     }
     // The turn is exactly the positions seen once both ends were read; otherwise the
     // turnovers' estimate.
