@@ -186,31 +186,70 @@ TEST(LineCheckVerdictRigTest, WrongPulsesShowOnAnAxisSweepingThroughItsWrapAndBa
     }
 }
 
-// The same rig, its cycles falling at another phase of the motion in each run, and a few
-// milliseconds late now and then as a busy PC makes them: every run names the stuck line, and
-// once named it stays named.
+// The same rig, its cycles falling at another phase of the motion in each run, a few
+// milliseconds late now and then as a busy PC makes them, from other start positions, and with
+// cycles the check never sees (the PC stalled: the motion went on, the cycles are numbered on as
+// if none was missing). Every run names the stuck line, and once named it stays named: a jump
+// the motion itself makes between cycles far apart does not undo it, nor does a fold of the
+// stuck line that looks like a turnover.
 TEST(LineCheckVerdictRigTest, AFindingDoesNotDependOnWhereTheCyclesFall) {
     const std::string stuck = "Az line L7 (Az-MB, pin 12) stuck active";
+    struct Run {
+        int phaseMs;
+        unsigned seed;
+        int azimuth, elevation;
+        int lateEvery, lateMs; // a cycle late by up to lateMs, one in lateEvery
+        int unseenEvery;       // a cycle the check does not see, one in unseenEvery; 0 none
+    };
+    std::vector<Run> runs;
     for (int phase = 0; phase < 40; ++phase) {
+        runs.push_back({phase * 7, static_cast<unsigned>(phase), 200, 0, 4, 30, 0});
+    }
+    // A stuck L7 folds 0..127 down to 255..128: from these start positions the fold's jump came
+    // first and was taken for a turnover of 105 steps.
+    for (const int azimuth : {138, 141, 165, 174}) {
+        runs.push_back({126, 7u, azimuth, 40, 2, 60, 0});
+    }
+    runs.push_back({42, 1617320716u, 203, 26, 4, 42, 3});
+    runs.push_back({25, 2075539636u, 181, 41, 5, 28, 3});
+    for (const Run& run : runs) {
+        const std::string name = "phase " + std::to_string(run.phaseMs) + " from " +
+                                 std::to_string(run.azimuth) + ", seed " + std::to_string(run.seed);
         Scene s;
-        std::mt19937 random(static_cast<unsigned>(phase));
+        std::mt19937 random(run.seed);
         s.rig.StopMotion();
         s.rig.SetLineFault(7, {LineFaultKind::StuckActive});
-        s.rig.SetAzimuth(200);
-        s.rig.SetElevation(0);
-        s.clock.AdvanceMs(static_cast<unsigned>(phase * 7));
+        s.rig.SetAzimuth(run.azimuth);
+        s.rig.SetElevation(run.elevation);
+        s.clock.AdvanceMs(static_cast<unsigned>(run.phaseMs));
         s.rig.StartMotion();
+        const auto end = s.clock.Now() + std::chrono::seconds(90);
         bool named = false;
-        const LineCheckReport r = RunFor(
-            s, 90.0,
-            [&](const LineCheckReport& now) {
-                const bool says = now.summary.rfind(stuck, 0) == 0;
-                EXPECT_TRUE(says || !named) << "phase " << phase << ": " << now.summary;
+        std::uint64_t number = 1;
+        LineCheckReport r;
+        for (int i = 1; s.clock.Now() < end; ++i) {
+            if (random() % static_cast<unsigned>(run.lateEvery) == 0) {
+                s.clock.AdvanceMs(random() % static_cast<unsigned>(run.lateMs));
+            }
+            s.scan->RunCycle();
+            TShownValues cycle = s.scan->sink.cycles.back();
+            s.scan->sink.cycles.clear();
+            s.scan->sink.taken.clear();
+            if (run.unseenEvery > 0 && random() % static_cast<unsigned>(run.unseenEvery) == 0) {
+                continue;
+            }
+            cycle.Cycle = number++;
+            s.check.Add(cycle);
+            if (i % 3 == 0) {
+                r = WordFindings(s.check.Findings());
+                const bool says = r.summary.rfind(stuck, 0) == 0;
+                EXPECT_TRUE(says || !named) << name << ", cycle " << i << ": " << r.summary;
                 named = named || says;
-            },
-            [&] { s.clock.AdvanceMs(random() % 4 == 0 ? random() % 30 : 0); });
-        EXPECT_EQ(r.summary.rfind(stuck, 0), 0u) << "phase " << phase << ": " << r.summary;
-        EXPECT_FALSE(Says(r, "multiplexer")) << "phase " << phase << ": " << r.summary;
+            }
+        }
+        r = WordFindings(s.check.Findings());
+        EXPECT_EQ(r.summary.rfind(stuck, 0), 0u) << name << ": " << r.summary;
+        EXPECT_FALSE(Says(r, "multiplexer")) << name << ": " << r.summary;
     }
 }
 

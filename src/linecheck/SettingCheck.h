@@ -34,8 +34,9 @@ int CapacityOf(const AxisSetup& setup);
 // position changes by more than half a turn as read (or jumps by more than a quarter), against
 // a motion that kept one direction since the turnover before: the encoder went from its last
 // step to its first. Its length follows from the change and the motion's step before it; the
-// positions seen give it exactly once both ends have been read. A line stuck in a Gray code
-// folds the motion back before it jumps, so its jumps are no turnovers.
+// positions seen give it exactly once both ends have been read, and it counts once the motion
+// goes on the same way after it. A line stuck in a Gray code folds the motion back before or
+// after it jumps, so its jumps are no turnovers.
 //
 // An axis that sweeps through its wrap and back crosses it both ways. Each jump is then a
 // crossing: it goes on the way the motion went, from near the highest position seen to near 0
@@ -64,7 +65,18 @@ private:
     int jumpsElsewhere_ = 0;                  // jumps that are no consistent turnover
     std::int32_t shortest_ = 0, longest_ = 0; // turn lengths the turnovers give
 
+    // A turnover and a crossing count once the motion after them goes on the same way.
+    std::optional<std::int32_t> pendingTurn_;
+    void CountTurnover(std::int32_t turn);
+
+    struct Crossing {
+        int way = 0; // 1: upwards through the wrap
+        std::int32_t upper = 0, lower = 0;
+        bool endToEnd = false; // read 0 and the upper end one after the other, stepping one
+    };
+    std::optional<Crossing> pendingCrossing_;
     void NoteCrossing(std::int32_t from, std::int32_t to);
+    void CountCrossing(const Crossing& c);
     std::optional<SettingMistake> FromCrossings(const TrajectoryCounts& path) const;
     int direction_ = 0; // of the last motion step, or of the last crossing
     bool crossedUp_ = false, crossedDown_ = false;
