@@ -45,6 +45,21 @@ LineCheckReport RunFor(Scene& s, double seconds,
     return r;
 }
 
+// Sweeps the azimuth by hand from `from` up through the encoder's wrap to `from` + `span` and
+// back, at `speed` steps a second, from the instant it is called: returns what to run before
+// each cycle.
+std::function<void()> SweepThroughTheWrap(Scene& s, int steps, int from, int span, double speed) {
+    s.rig.SetMotion(RigAxis::Azimuth, {MotionKind::Stopped, 0, 0, 0});
+    const auto start = s.clock.Now();
+    return [&s, steps, from, span, speed, start] {
+        const double travelled =
+            speed * std::chrono::duration<double>(s.clock.Now() - start).count();
+        const int phase = static_cast<int>(travelled) % (2 * span);
+        const int offset = phase <= span ? phase : 2 * span - phase;
+        s.rig.SetAzimuth((from + offset) % steps);
+    };
+}
+
 std::string Blamed(const LineCheckReport& r) {
     std::string blamed;
     for (const LineReport& l : r.lines) {
@@ -89,31 +104,152 @@ TEST(LineCheckVerdictRigTest, HealthyEncodersThroughTheWrapNeverAskToTurnSlower)
     }
 }
 
-// The same rig, its cycles falling at another phase of the motion in each run, and a few
-// milliseconds late now and then as a busy PC makes them: every run names the stuck line, and
-// once named it stays named.
+// Healthy encoders swept by hand through their wrap and back (340 -> 20 -> 340): the jumps the
+// reading would have with the wrong turn are none with the right one, and nothing is blamed.
+TEST(LineCheckVerdictRigTest, HealthyEncodersSweepingThroughTheWrapAndBackRaiseNoAlarm) {
+    for (const HealthyEncoder& e : HealthyEncoders()) {
+        for (const double speed : {0.5, 2.0, 5.0, 6.0}) {
+            const std::string name = std::string(e.name) + " at " + std::to_string(speed);
+            Scene s;
+            e.arrange(s);
+            const auto sweep = SweepThroughTheWrap(s, 360, 340, 40, speed);
+            int checks = 0;
+            const LineCheckReport last = RunFor(
+                s, 120.0,
+                [&](const LineCheckReport& r) {
+                    if (checks++ % 5 == 0) {
+                        EXPECT_EQ(Blamed(r), "") << name << ": " << r.summary;
+                    }
+                },
+                sweep);
+            EXPECT_EQ(Blamed(last), "") << name;
+            EXPECT_EQ(last.summary.rfind("No fault found.", 0), 0u) << name << ": " << last.summary;
+        }
+    }
+}
+
+// An azimuth swept through its wrap and back with the wrong pulses turns over at the same code
+// boundary both ways: that is the turn, named as the setting to put right. A stuck line that
+// folds such a sweep into the same kind of record is a line, not a setting.
+TEST(LineCheckVerdictRigTest, WrongPulsesShowOnAnAxisSweepingThroughItsWrapAndBack) {
+    struct Case {
+        const char* name;
+        std::function<void(Scene&)> arrange;
+        int steps;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"360 steps read with pulses 400", [](Scene& s) { s.scan->values.AzPuls = 400; }, 360,
+         "Az turns over at 360 steps, not at its pulses 400: set Az-Puls per 360° to 360."},
+        {"360 steps read with pulses 720", [](Scene& s) { s.scan->values.AzPuls = 720; }, 360,
+         "Az turns over at 360 steps, not at its pulses 720: set Az-Puls per 360° to 360."},
+        {"400 steps read with pulses 360",
+         [](Scene& s) { s.rig.SetStepsPerTurn(RigAxis::Azimuth, 400); }, 400,
+         "Az turns over at 400 steps, not at its pulses 360: set Az-Puls per 360° to 400."},
+        {"BCD 360 steps read with pulses 400",
+         [](Scene& s) {
+             s.SetCodes(EncoderCode::Bcd, EncoderCode::Gray, false, true);
+             s.scan->values.AzPuls = 400;
+         },
+         360, "Az turns over at 360 steps, not at its pulses 400: set Az-Puls per 360° to 360."},
+        {"excess Gray 360/76 read with excess 76 and pulses 400",
+         [](Scene& s) {
+             s.rig.SetExcess(RigAxis::Azimuth, 76);
+             s.scan->values.AzExcess = 76;
+             s.scan->values.AzPuls = 400;
+         },
+         360, "Az turns over at 360 steps, not at its pulses 400: set Az-Puls per 360° to 360."},
+    };
+    for (const Case& c : cases) {
+        for (const double speed : {2.0, 5.0}) {
+            const std::string name = std::string(c.name) + " at " + std::to_string(speed);
+            Scene s;
+            c.arrange(s);
+            const auto sweep = SweepThroughTheWrap(s, c.steps, c.steps - 20, 40, speed);
+            const LineCheckReport r = RunFor(s, 150.0, {}, sweep);
+            EXPECT_TRUE(Says(r, c.says)) << name << ": " << r.summary;
+            EXPECT_EQ(Blamed(r), "") << name;
+            EXPECT_FALSE(Says(r, "multiplexer")) << name << ": " << r.summary;
+        }
+    }
+    // Az L8 stuck inactive with the right pulses folds 340..359 down to 171..152: its jumps are
+    // no crossings of one boundary. El L55 stuck inactive folds the sweep 0..90 into one that
+    // looks like a turn of 128 steps swept through its wrap; freeing L55 explains it as well.
+    {
+        Scene s;
+        s.rig.SetLineFault(8, {LineFaultKind::StuckInactive});
+        s.rig.SetLineFault(55, {LineFaultKind::StuckInactive});
+        const auto sweep = SweepThroughTheWrap(s, 360, 340, 40, 2.0);
+        const LineCheckReport r = RunFor(s, 150.0, {}, sweep);
+        EXPECT_FALSE(Says(r, "turns over")) << r.summary;
+        EXPECT_EQ(r.lines[20].verdict, LineVerdict::StuckInactive) << r.summary;
+    }
+}
+
+// The same rig, its cycles falling at another phase of the motion in each run, a few
+// milliseconds late now and then as a busy PC makes them, from other start positions, and with
+// cycles the check never sees (the PC stalled: the motion went on, the cycles are numbered on as
+// if none was missing). Every run names the stuck line, and once named it stays named: a jump
+// the motion itself makes between cycles far apart does not undo it, nor does a fold of the
+// stuck line that looks like a turnover.
 TEST(LineCheckVerdictRigTest, AFindingDoesNotDependOnWhereTheCyclesFall) {
     const std::string stuck = "Az line L7 (Az-MB, pin 12) stuck active";
+    struct Run {
+        int phaseMs;
+        unsigned seed;
+        int azimuth, elevation;
+        int lateEvery, lateMs; // a cycle late by up to lateMs, one in lateEvery
+        int unseenEvery;       // a cycle the check does not see, one in unseenEvery; 0 none
+    };
+    std::vector<Run> runs;
     for (int phase = 0; phase < 40; ++phase) {
+        runs.push_back({phase * 7, static_cast<unsigned>(phase), 200, 0, 4, 30, 0});
+    }
+    // A stuck L7 folds 0..127 down to 255..128: from these start positions the fold's jump came
+    // first and was taken for a turnover of 105 steps.
+    for (const int azimuth : {138, 141, 165, 174}) {
+        runs.push_back({126, 7u, azimuth, 40, 2, 60, 0});
+    }
+    runs.push_back({42, 1617320716u, 203, 26, 4, 42, 3});
+    runs.push_back({25, 2075539636u, 181, 41, 5, 28, 3});
+    for (const Run& run : runs) {
+        const std::string name = "phase " + std::to_string(run.phaseMs) + " from " +
+                                 std::to_string(run.azimuth) + ", seed " + std::to_string(run.seed);
         Scene s;
-        std::mt19937 random(static_cast<unsigned>(phase));
+        std::mt19937 random(run.seed);
         s.rig.StopMotion();
         s.rig.SetLineFault(7, {LineFaultKind::StuckActive});
-        s.rig.SetAzimuth(200);
-        s.rig.SetElevation(0);
-        s.clock.AdvanceMs(static_cast<unsigned>(phase * 7));
+        s.rig.SetAzimuth(run.azimuth);
+        s.rig.SetElevation(run.elevation);
+        s.clock.AdvanceMs(static_cast<unsigned>(run.phaseMs));
         s.rig.StartMotion();
+        const auto end = s.clock.Now() + std::chrono::seconds(90);
         bool named = false;
-        const LineCheckReport r = RunFor(
-            s, 90.0,
-            [&](const LineCheckReport& now) {
-                const bool says = now.summary.rfind(stuck, 0) == 0;
-                EXPECT_TRUE(says || !named) << "phase " << phase << ": " << now.summary;
+        std::uint64_t number = 1;
+        LineCheckReport r;
+        for (int i = 1; s.clock.Now() < end; ++i) {
+            if (random() % static_cast<unsigned>(run.lateEvery) == 0) {
+                s.clock.AdvanceMs(random() % static_cast<unsigned>(run.lateMs));
+            }
+            s.scan->RunCycle();
+            TShownValues cycle = s.scan->sink.cycles.back();
+            s.scan->sink.cycles.clear();
+            s.scan->sink.taken.clear();
+            if (run.unseenEvery > 0 && random() % static_cast<unsigned>(run.unseenEvery) == 0) {
+                continue;
+            }
+            cycle.Cycle = number++;
+            s.check.Add(cycle);
+            if (i % 3 == 0) {
+                r = WordFindings(s.check.Findings());
+                const bool says = r.summary.rfind(stuck, 0) == 0;
+                EXPECT_TRUE(says || !named) << name << ", cycle " << i << ": " << r.summary;
                 named = named || says;
-            },
-            [&] { s.clock.AdvanceMs(random() % 4 == 0 ? random() % 30 : 0); });
-        EXPECT_EQ(r.summary.rfind(stuck, 0), 0u) << "phase " << phase << ": " << r.summary;
-        EXPECT_FALSE(Says(r, "multiplexer")) << "phase " << phase << ": " << r.summary;
+            }
+        }
+        r = WordFindings(s.check.Findings());
+        EXPECT_EQ(r.summary.rfind(stuck, 0), 0u) << name << ": " << r.summary;
+        EXPECT_FALSE(Says(r, "multiplexer")) << name << ": " << r.summary;
     }
 }
 
@@ -306,6 +442,20 @@ TEST(LineCheckVerdictRigTest, SettingsAreNamedBeforeWires) {
              s.rig.SetMotion(RigAxis::Elevation, Turning(3.0));
          },
          "El turns over at 400 steps, not at its pulses 360: set El-Puls per 360° to 400."},
+        {"El 360 steps turning, read with pulses 720",
+         [](Scene& s) {
+             s.scan->values.ElPuls = 720;
+             s.rig.SetMotion(RigAxis::Elevation, Turning(6.0));
+         },
+         "El turns over at 360 steps, not at its pulses 720: set El-Puls per 360° to 360."},
+        {"El excess 76 turning, read with excess 0 and pulses 512",
+         [](Scene& s) {
+             s.rig.SetExcess(RigAxis::Elevation, 76);
+             s.scan->values.ElPuls = 512;
+             s.rig.SetMotion(RigAxis::Elevation, Turning(3.0));
+         },
+         "El looks like excess 76 over 360 steps: set El-Puls per 360° to 360 and its ExcessWert "
+         "to 76."},
         {"El without excess turning, read with excess 76",
          [](Scene& s) {
              s.scan->values.ElExcess = 76;

@@ -1,9 +1,10 @@
-// The line rules' thresholds, fed the words of a healthy Gray encoder of 360 steps directly: each
+// The line rules' thresholds, fed code words directly (mostly a Gray encoder of 360 steps): each
 // has a case just inside it and one just outside.
 
 #include "LineRules.h"
 
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 namespace {
@@ -15,7 +16,140 @@ CodeTable Gray360() {
     return CodeTable(setup);
 }
 
+CodeTable Bcd360() {
+    AxisSetup setup;
+    setup.code = LineCode::Bcd;
+    setup.pulses = 360;
+    return CodeTable(setup);
+}
+
+LineRules Fed(const CodeTable& table, const std::vector<std::uint16_t>& words) {
+    LineRules rules(table, 32);
+    for (const std::uint16_t w : words) {
+        rules.Feed(w);
+    }
+    return rules;
+}
+
 } // namespace
+
+// A passage is judged once the motion spent two cycles inside the arc, and a missing change
+// over it is put down to the sampling when the steps differ by at most one. In BCD, L3 is set
+// at units 8 and 9 only, so a steady turn can step over that short stretch inside the tens
+// digit's arc 10..19; its level is the same at 6, 12, 16, 17 and 22.
+TEST(LineRulesTest, APassageIsJudgedFromTwoCyclesInsideAndRunsEvenWithStepsOneApart) {
+    const CodeTable table = Bcd360();
+    struct Case {
+        const char* name;
+        std::vector<int> positions;
+        int rawPassages, judged, aliased, missed;
+    };
+    const Case cases[] = {
+        {"two cycles inside, steps 6 5 5: even", {6, 12, 17, 22}, 1, 1, 1, 0},
+        {"two cycles inside, steps 6 4 6: uneven", {6, 12, 16, 22}, 1, 1, 0, 1},
+        {"one cycle inside", {6, 14, 22}, 1, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint16_t> words;
+        for (const int p : c.positions) {
+            words.push_back(table.WordAt(p));
+        }
+        const LineEvidence& e = Fed(table, words).Line(3);
+        EXPECT_EQ(e.changes, 0) << c.name;
+        EXPECT_EQ(e.rawPassages, c.rawPassages) << c.name;
+        EXPECT_EQ(e.judged, c.judged) << c.name;
+        EXPECT_EQ(e.aliased, c.aliased) << c.name;
+        EXPECT_EQ(e.missed, c.missed) << c.name;
+    }
+}
+
+// L3 held at its active level while the axis turns up one step a cycle from 15: its arcs are
+// 16..31 and 32..47, and L2 changes at 20, 28, 36 and 44. Only at 48 has it kept its level
+// through two passages while L2 changed four times.
+TEST(LineRulesTest, AStuckLineIsNamedAfterItsSecondPassage) {
+    const CodeTable table = Gray360();
+    const auto stuckUpTo = [&](int to) {
+        std::vector<std::uint16_t> words;
+        for (int p = 15; p <= to; ++p) {
+            words.push_back(static_cast<std::uint16_t>(table.WordAt(p) | 8u));
+        }
+        return Fed(table, words).Line(3);
+    };
+    const LineEvidence once = stuckUpTo(47);
+    EXPECT_EQ(once.missedSinceChange, 1);
+    EXPECT_FALSE(once.Stuck(3));
+    const LineEvidence twice = stuckUpTo(48);
+    EXPECT_EQ(twice.missedSinceChange, 2);
+    EXPECT_EQ(twice.neighbourChanges, 4);
+    EXPECT_TRUE(twice.Stuck(3));
+}
+
+// The stuck rule's and the misses rule's counts, each at its threshold and one short of it.
+TEST(LineRulesTest, StuckAndMissesChangesAtTheirThresholds) {
+    struct StuckCase {
+        int bit, missedSinceChange, neighbourChanges;
+        bool stuck;
+    };
+    const StuckCase stuck[] = {
+        {3, 2, 4, true},
+        {3, 1, 4, false},
+        {3, 2, 3, false},
+        // The lowest line against the line above it, which changes half as often.
+        {0, 2, 2, true},
+        {0, 1, 2, false},
+        {0, 2, 1, false},
+    };
+    for (const StuckCase& c : stuck) {
+        LineEvidence e;
+        e.missedSinceChange = c.missedSinceChange;
+        e.neighbourChanges = c.neighbourChanges;
+        EXPECT_EQ(e.Stuck(c.bit), c.stuck)
+            << "L" << c.bit << " " << c.missedSinceChange << " " << c.neighbourChanges;
+    }
+    struct MissesCase {
+        int missed, judged;
+        bool irregular;
+    };
+    const MissesCase misses[] = {
+        {3, 15, true}, {2, 2, false}, {3, 16, false}, // three at least, and one in five
+    };
+    for (const MissesCase& c : misses) {
+        LineEvidence e;
+        e.missed = c.missed;
+        e.judged = c.judged;
+        EXPECT_EQ(e.Irregular(), c.irregular) << c.missed << " of " << c.judged;
+    }
+}
+
+// A line floats when it changes three times within ten cycles while no line above it changes.
+// Levels of L2 cycle by cycle, the axis standing at 200.
+TEST(LineRulesTest, FloatingIsThreeChangesWithinTenCyclesWithNothingAboveMoving) {
+    const CodeTable table = Gray360();
+    struct Case {
+        const char* name;
+        std::string levels; // L2 flipped against its level at 200 ('1') or not
+        int aboveFrom;      // from this cycle on L3 is flipped too; -1 never
+        bool floating;
+    };
+    const Case cases[] = {
+        {"three changes in a row", "0101000000000000", -1, true},
+        {"two changes", "0100000000000000", -1, false},
+        {"three changes over ten cycles", "0111100001111111", -1, true},
+        {"three changes over eleven cycles", "0111100000111111", -1, false},
+        {"three changes while L3 changes", "0101000000000000", 2, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint16_t> words;
+        for (std::size_t i = 0; i < c.levels.size(); ++i) {
+            auto w = static_cast<std::uint16_t>(table.WordAt(200) ^ (c.levels[i] == '1' ? 4u : 0u));
+            if (c.aboveFrom >= 0 && static_cast<int>(i) >= c.aboveFrom) {
+                w = static_cast<std::uint16_t>(w ^ 8u);
+            }
+            words.push_back(w);
+        }
+        EXPECT_EQ(Fed(table, words).Line(2).floatingWindows > 0, c.floating) << c.name;
+    }
+}
 
 // Between two cycles the motion goes over both edges of a stretch of a line: the line had no
 // chance to show it. Over one edge it changes, and has shown the motion.

@@ -4,6 +4,8 @@
 #include "SettingCheck.h"
 
 #include <gtest/gtest.h>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -112,4 +114,60 @@ TEST(SettingCheckTest, AJumpAfterTheMotionTurnedBackIsNoTurnover) {
         feed(p);
     }
     EXPECT_FALSE(watch.Mistake(path.Counts()).has_value());
+}
+
+// A 360-step encoder read with pulses 400, swept through its wrap and back between 340 and 20
+// at `step` positions a cycle: the turn is told once both ways were crossed at the same boundary
+// and a crossing read 359 and 0 one after the other with the motion stepping one a cycle.
+TEST(SettingCheckTest, ASweepThroughTheWrapAndBackTellsTheTurn) {
+    const AxisSetup setup = AxisOf(false, LineCode::Gray, 400);
+    struct Case {
+        const char* name;
+        std::vector<int> positions; // of the turn of 360, in the order read
+        std::optional<int> turn;
+    };
+    const auto sweep = [](int step, int sweeps) {
+        std::vector<int> p;
+        for (int s = 0; s < sweeps; ++s) {
+            for (int i = 0; i < 40; i += step) {
+                p.push_back((s % 2 == 0 ? 340 + i : 380 - i) % 360);
+            }
+        }
+        return p;
+    };
+    std::vector<int> jumpAside = sweep(1, 3);
+    jumpAside.insert(jumpAside.begin() + 5, 200);
+    // Down from 345 to 340, then up through the wrap once: a crossing after the motion turned
+    // back is no turnover, and one way alone does not tell the turn.
+    std::vector<int> backThenOnce;
+    for (int p = 345; p >= 340; --p) {
+        backThenOnce.push_back(p);
+    }
+    for (int p = 341; p < 380; ++p) {
+        backThenOnce.push_back(p % 360);
+    }
+    const Case cases[] = {
+        {"there and back", sweep(1, 3), 360},
+        {"down a little, then up through the wrap once", backThenOnce, std::nullopt},
+        {"two steps a cycle: 359 and 0 never read one after the other", sweep(2, 3), std::nullopt},
+        {"a jump away from the boundary", jumpAside, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const CodeTable table(setup);
+        Trajectory path(32);
+        TurnOverWatch watch(table, 32);
+        for (const int p : c.positions) {
+            DecodedWord d;
+            d.position = p;
+            path.Feed(table, d);
+            watch.Feed(d);
+        }
+        const std::optional<SettingMistake> m = watch.Mistake(path.Counts());
+        ASSERT_EQ(m.has_value(), c.turn.has_value()) << c.name;
+        if (m) {
+            EXPECT_EQ(m->kind, SettingMistake::Kind::TurnLength) << c.name;
+            EXPECT_EQ(m->turn, *c.turn) << c.name;
+            EXPECT_TRUE(m->fromSweep) << c.name;
+        }
+    }
 }

@@ -10,13 +10,10 @@ LineVerdict VerdictFromEvidence(const LineEvidence& e, int bit, bool steadyJumps
     if (e.Floating()) {
         return LineVerdict::Floating;
     }
-    // The lowest line changes about once a cycle when the motion is quick, so it is measured
-    // against the line above, which changes half as often.
-    const int neighbourNeeded = bit > 0 ? 4 : 2;
-    if (e.missedSinceChange >= 2 && e.neighbourChanges >= neighbourNeeded) {
+    if (e.Stuck(bit)) {
         return e.active ? LineVerdict::StuckActive : LineVerdict::StuckInactive;
     }
-    if (e.missed >= 3 && e.missed * 5 >= e.judged) {
+    if (e.Irregular()) {
         return LineVerdict::Irregular;
     }
     if (e.changes > 0) {

@@ -5,6 +5,9 @@ namespace {
 // A line that kept still while its neighbour changed this often behaved oddly (a healthy
 // line and its neighbour take turns, unless sampling hides one of them).
 constexpr int QuietWhileNeighbourMoves = 8;
+// A line that never changed while its neighbour changed this often is named stuck from its first
+// jump on, when freeing it takes the jumps in.
+constexpr int StillWhileNeighbourMoves = 2;
 
 int OddLines(const Hypothesis& h, bool elevation, const LineRules& rules) {
     const auto odd = [&](int bit) {
@@ -61,10 +64,32 @@ void FindCrossSwap(const std::array<Explanation, 2>& x, std::array<Resolution, 2
     }
 }
 
+// A line that never changed while its neighbour did, whose freeing takes in some of the jumps:
+// the rest are jumps of the motion itself between cycles far apart, which no single cause
+// takes in. A stuck line named on that evidence stays named through them.
+std::optional<int> StuckLineTakingInJumps(const Explanation& x, const LineRules& rules) {
+    std::optional<int> found;
+    for (const int bit : x.reducingLines) {
+        const LineEvidence& e = rules.Line(bit);
+        if (e.changes == 0 && e.neighbourChanges >= StillWhileNeighbourMoves) {
+            if (found) {
+                return std::nullopt;
+            }
+            found = bit;
+        }
+    }
+    return found;
+}
+
 // The least uneven candidates of one open axis, and whether they name its cause.
-Resolution ChooseAmong(const std::vector<Candidate>& c, bool elevation, const AxisReading& axis) {
+Resolution ChooseAmong(const Explanation& x, bool elevation, const AxisReading& axis) {
+    const std::vector<Candidate>& c = x.candidates;
     Resolution r{Resolution::Kind::Unexplained, {}, {}, {}};
     if (c.empty()) {
+        if (const std::optional<int> bit = StuckLineTakingInJumps(x, *axis.rules)) {
+            r.kind = Resolution::Kind::Found;
+            r.causes = {Hypothesis{Hypothesis::Kind::FreedLine, elevation, *bit, 0}};
+        }
         return r;
     }
     std::vector<Hypothesis> best;
@@ -81,12 +106,25 @@ Resolution ChooseAmong(const std::vector<Candidate>& c, bool elevation, const Ax
         r.causes = best;
     } else if (best.size() == 1 && best[0].kind == Hypothesis::Kind::FreedLine) {
         const LineEvidence& e = axis.rules->Line(best[0].a);
-        if (e.changes == 0 && e.neighbourChanges >= 2) {
+        if (e.changes == 0 && e.neighbourChanges >= StillWhileNeighbourMoves) {
             r.kind = Resolution::Kind::Found;
             r.causes = best;
         }
     }
     return r;
+}
+
+// A line that never changed and whose freeing makes the record smooth: a stuck line folds a
+// sweep the way a turn of another length swept through its wrap reads, so the crossings of such
+// a sweep do not tell the turn. A swap or a line that changed would have to move in step with
+// the wrap to do the same, and yields to the setting.
+bool StuckLineExplains(const Explanation& x, const LineRules& rules) {
+    for (const Candidate& c : x.candidates) {
+        if (c.h.kind == Hypothesis::Kind::FreedLine && rules.Line(c.h.a).changes == 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool MisroutesAxis(const SelectLineFault& f, bool elevation) {
@@ -119,7 +157,8 @@ std::array<Resolution, 2> ChooseCauses(const HypothesisTests& tests,
             x[a].kind = Explanation::Kind::Smooth;
         } else if (x[a].kind == Explanation::Kind::WrongCode) {
             result[a].kind = Resolution::Kind::WrongCode;
-        } else if (axes[a].setting) {
+        } else if (axes[a].setting &&
+                   (!axes[a].setting->fromSweep || !StuckLineExplains(x[a], *axes[a].rules))) {
             result[a].kind = Resolution::Kind::Setting;
             result[a].setting = *axes[a].setting;
             x[a].kind = Explanation::Kind::Smooth;
@@ -134,7 +173,7 @@ std::array<Resolution, 2> ChooseCauses(const HypothesisTests& tests,
     FindCrossSwap(x, result);
     for (std::size_t a = 0; a < 2; ++a) {
         if (x[a].kind == Explanation::Kind::Open && result[a].kind == Resolution::Kind::Smooth) {
-            result[a] = ChooseAmong(x[a].candidates, a == 1, axes[a]);
+            result[a] = ChooseAmong(x[a], a == 1, axes[a]);
         }
     }
     return result;

@@ -130,6 +130,8 @@ Explanation HypothesisTests::Explain(bool elevation, const TrajectoryCounts& azi
         if (freed[i].Bad() == 0) {
             result.candidates.push_back(
                 {{Hypothesis::Kind::FreedLine, elevation, bits[i], 0}, freed[i].Reversals()});
+        } else if (freed[i].Bad() < identity.Bad()) {
+            result.reducingLines.push_back(bits[i]);
         }
     }
     const CodeTable* otherAxis = Table(!elevation);

@@ -33,6 +33,9 @@ struct Explanation {
     };
     Kind kind = Kind::Smooth;
     std::vector<Candidate> candidates; // least uneven first
+    // Lines whose freeing takes in some of the bad cycles but not all: with a line stuck, a
+    // cycle that came late after a long pause can still jump by the motion itself.
+    std::vector<int> reducingLines;
 };
 
 // Re-reads the record under every single cause at once: the other code, each used line taken

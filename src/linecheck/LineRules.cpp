@@ -25,7 +25,7 @@ void LineRules::PassageTrack::AddStep(std::int32_t step, bool lineChanged) {
 // A motion that keeps its direction and whose steps differ by at most one: how a steady turn
 // at any speed reads, cycle by cycle.
 bool LineRules::PassageTrack::Even() const {
-    return !(up && down) && largestStep - smallestStep <= 1;
+    return !(up && down) && largestStep - smallestStep <= EvenStepSpread;
 }
 
 void LineRules::Feed(std::uint16_t word) {
@@ -102,7 +102,7 @@ void LineRules::TrackPassage(int bit, std::uint16_t word, std::int32_t step, boo
                          (arc == below || arc == above);
     if (through && arcs.arcs[static_cast<std::size_t>(t.arc)].changesInside % 2 == 1) {
         ++e.rawPassages;
-        if (t.run >= 2) {
+        if (t.run >= JudgedCyclesInside) {
             ++e.judged;
             if (t.changed) {
                 ++e.seen;

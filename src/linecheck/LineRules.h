@@ -46,6 +46,24 @@ struct LineEvidence {
         return floatingWindows > 0 &&
                (changesSinceFloating < CalmChanges || cyclesSinceFloating < CalmCycles);
     }
+
+    // Stuck: it kept its level through two passages since it last changed, while the line below
+    // changed four times. The lowest line changes about once a cycle when the motion is quick,
+    // so it is measured against the line above, which changes half as often.
+    static constexpr int StuckPassages = 2;
+    static constexpr int StuckNeighbourChanges = 4;
+    static constexpr int StuckLowestNeighbourChanges = 2;
+    bool Stuck(int bit) const {
+        const int neighbourNeeded = bit > 0 ? StuckNeighbourChanges : StuckLowestNeighbourChanges;
+        return missedSinceChange >= StuckPassages && neighbourChanges >= neighbourNeeded;
+    }
+
+    // Misses changes: at least three judged passages without a change, and at least one in five.
+    static constexpr int IrregularMisses = 3;
+    static constexpr int IrregularShare = 5;
+    bool Irregular() const {
+        return missed >= IrregularMisses && missed * IrregularShare >= judged;
+    }
 };
 
 // The evidence for every line of one axis, fed one axis word per cycle, in order.
@@ -53,6 +71,11 @@ class LineRules {
 public:
     static constexpr int FloatingWindow = 10; // cycles
     static constexpr int FloatingChanges = 3;
+    // A passage is judged when the motion spent this many cycles inside the arc: with fewer, a
+    // steady motion can step over the line's whole stretch.
+    static constexpr int JudgedCyclesInside = 2;
+    // Steps over a passage that differ by at most this much run even: a steady turn at any speed.
+    static constexpr int EvenStepSpread = 1;
 
     // A step of more than 1/jumpDivisor of a turn between two cycles is a jump, not motion.
     LineRules(const CodeTable& table, int jumpDivisor);

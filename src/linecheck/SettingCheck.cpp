@@ -2,6 +2,7 @@
 
 #include "EncoderLines.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -28,25 +29,103 @@ void TurnOverWatch::Feed(const DecodedWord& d) {
     const bool jump = table_.IsJump(table_.ShortWay(last_, d.position), divisor_);
     const bool over =
         2 * std::abs(raw) > table_.Modulus() || (jump && 4 * std::abs(raw) > table_.Modulus());
-    if (over && lastMotion_ != 0 && !reversed_ && (raw > 0) != (lastMotion_ > 0)) {
-        // Forward, the last step before the turnover and the first after it lie on either side
-        // of the step that was not seen: the turn is the change back plus one motion step.
-        const std::int32_t turn = std::abs(raw - lastMotion_);
-        if (turnovers_ == 0) {
-            shortest_ = longest_ = turn;
-        } else {
-            shortest_ = std::min(shortest_, turn);
-            longest_ = std::max(longest_, turn);
+    if (jump || over) {
+        // A jump while one waits for the motion to go on: neither is a turnover.
+        if (pendingTurn_) {
+            ++jumpsElsewhere_;
+            pendingTurn_.reset();
         }
-        ++turnovers_;
-        reversed_ = false;
-    } else if (jump || over) {
-        ++jumpsElsewhere_;
+        if (over && lastMotion_ != 0 && !reversed_ && (raw > 0) != (lastMotion_ > 0)) {
+            // Forward, the last step before the turnover and the first after it lie on either
+            // side of the step that was not seen: the turn is the change back plus one motion
+            // step.
+            pendingTurn_ = std::abs(raw - lastMotion_);
+        } else {
+            ++jumpsElsewhere_;
+        }
+        NoteCrossing(last_, d.position);
     } else if (raw != 0) {
+        const int way = raw > 0 ? 1 : -1;
+        if (pendingTurn_) {
+            // A turnover goes on the way it came; a stuck line's fold turns back after its jump.
+            if ((lastMotion_ > 0) == (way > 0)) {
+                CountTurnover(*pendingTurn_);
+            } else {
+                ++jumpsElsewhere_;
+            }
+            pendingTurn_.reset();
+        }
+        if (pendingCrossing_) {
+            notCrossing_ = notCrossing_ || pendingCrossing_->way != way;
+            if (!notCrossing_) {
+                CountCrossing(*pendingCrossing_);
+            }
+            pendingCrossing_.reset();
+        }
         reversed_ = reversed_ || (lastMotion_ != 0 && (raw > 0) != (lastMotion_ > 0));
         lastMotion_ = raw;
+        direction_ = way;
     }
     last_ = d.position;
+}
+
+void TurnOverWatch::CountTurnover(std::int32_t turn) {
+    if (turnovers_ == 0) {
+        shortest_ = longest_ = turn;
+    } else {
+        shortest_ = std::min(shortest_, turn);
+        longest_ = std::max(longest_, turn);
+    }
+    ++turnovers_;
+    reversed_ = false;
+}
+
+// Upwards through the wrap the reading drops from its upper end to its lower; downwards it
+// rises. Before any motion was seen, the change itself tells the way. It counts once the motion
+// goes on the same way.
+void TurnOverWatch::NoteCrossing(std::int32_t from, std::int32_t to) {
+    const int way = to < from ? 1 : -1;
+    if (pendingCrossing_ || (direction_ != 0 && direction_ != way)) {
+        notCrossing_ = true;
+        pendingCrossing_.reset();
+        return;
+    }
+    Crossing c;
+    c.way = way;
+    c.upper = std::max(from, to);
+    c.lower = std::min(from, to);
+    c.endToEnd = c.lower == 0 && std::abs(lastMotion_) == 1 && direction_ == way;
+    pendingCrossing_ = c;
+    direction_ = way;
+}
+
+void TurnOverWatch::CountCrossing(const Crossing& c) {
+    const bool first = !crossedUp_ && !crossedDown_;
+    widest_ = first ? c.lower - c.upper : std::max(widest_, c.lower - c.upper);
+    (c.way > 0 ? crossedUp_ : crossedDown_) = true;
+    if (c.endToEnd) {
+        exactTop_ = std::max(exactTop_, c.upper);
+    }
+}
+
+std::optional<SettingMistake> TurnOverWatch::FromCrossings(const TrajectoryCounts& path) const {
+    if (!crossedUp_ || !crossedDown_ || notCrossing_ || path.lowest != 0 ||
+        exactTop_ != path.highest) {
+        return std::nullopt;
+    }
+    const int turn = path.highest + 1;
+    // Taken round that turn, the widest crossing is a motion step, not a jump.
+    if (IsJumpOf(turn + widest_, turn, divisor_) ||
+        std::abs(turn - table_.Modulus()) <= TurnSlack) {
+        return std::nullopt;
+    }
+    SettingMistake m;
+    m.kind = SettingMistake::Kind::TurnLength;
+    m.pulses = table_.Setup().pulses;
+    m.capacity = CapacityOf(table_.Setup());
+    m.turn = turn;
+    m.fromSweep = true;
+    return m;
 }
 
 std::optional<SettingMistake> TurnOverWatch::Mistake(const TrajectoryCounts& path) const {
@@ -58,9 +137,11 @@ std::optional<SettingMistake> TurnOverWatch::Mistake(const TrajectoryCounts& pat
         m.kind = SettingMistake::Kind::PulsesBeyondLines;
         return m;
     }
-    if (turnovers_ == 0 || jumpsElsewhere_ > 0 || path.invalidCycles > 0 ||
-        longest_ - shortest_ > TurnSlack) {
+    if (path.invalidCycles > 0) {
         return std::nullopt;
+    }
+    if (turnovers_ == 0 || jumpsElsewhere_ > 0 || longest_ - shortest_ > TurnSlack) {
+        return FromCrossings(path);
     }
     // The turn is exactly the positions seen once both ends were read; otherwise the
     // turnovers' estimate.
