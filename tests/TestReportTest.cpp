@@ -24,9 +24,8 @@ protected:
             }));
         judgement = JudgeLogs({recording.path().toStdString()});
         ASSERT_FALSE(judgement.error);
-        subject.judgement = &judgement;
-        subject.program = "talvenix-line-check 1.1.0";
-        subject.writtenUtcMs = 1'797'310'800'000; // 2026-12-15T05:00:00Z
+        subject = LogReportSubject(judgement, "talvenix-line-check 1.1.0",
+                                   1'797'310'800'000); // 2026-12-15T05:00:00Z
     }
 
     QByteArray Written(const QString& name) {
@@ -80,7 +79,7 @@ TEST_F(TestReportTest, AReportThatCannotBeWrittenSaysWhyAndLeavesNothing) {
 }
 
 TEST_F(TestReportTest, ThePictureMarksTheJumpsOfTheTrace) {
-    const QImage picture = TracePicture(judgement, QSize(600, 240));
+    const QImage picture = TracePicture(judgement.trace, QSize(600, 240));
     EXPECT_EQ(picture.size(), QSize(600, 240));
     int red = 0;
     for (int y = 0; y < picture.height(); ++y) {

@@ -6,7 +6,8 @@
 #include "LineCheckWindow.h"
 #include "Recorder.h"
 
-void AddLineCheck(TForm1& mainWindow, ExtraWindows& windows, LineCheck& check, Recorder* recorder) {
+void AddLineCheck(TForm1& mainWindow, ExtraWindows& windows, LineCheck& check, Recorder* recorder,
+                  const std::string& port) {
     // The main window emits on the UI thread, where the check and the recorder live: direct
     // calls. Record only puts a copy into the recording's mailbox, with the wiggle test's start
     // or stop that the check has just entered for this cycle.
@@ -20,6 +21,7 @@ void AddLineCheck(TForm1& mainWindow, ExtraWindows& windows, LineCheck& check, R
                          }
                      });
     auto window = std::make_unique<LineCheckWindow>(check);
+    window->SetLogPort(port);
     if (recorder) {
         window->SetRecorder(recorder);
     }

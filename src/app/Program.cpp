@@ -47,7 +47,7 @@ int RunProgram(const char* programPath, IoPort& io, const AddWindows& addWindows
     if (addWindows) {
         addWindows(Form1, windows);
     }
-    AddLineCheck(Form1, windows, lineCheck, &recorder);
+    AddLineCheck(Form1, windows, lineCheck, &recorder, port);
     AddRemoteView(Form1, windows, remoteHost, lineCheck);
     // The other windows first: the main window, shown last, is the active one, with the focus
     // on Edit1, also on platforms that activate every window they show.
