@@ -310,7 +310,7 @@ TEST_F(LineCheckWindowTest, ALiveReportHoldsTheLineTableAndNamesTheLivePort) {
         "<b>Az line L7 (Az-MB, pin 12) stuck inactive",
         "<tr><td>L7</td><td>Az 7</td><td>Az-MB</td><td>12</td><td>0</td><td><b>stuck "
         "inactive</b></td></tr>",
-        "Wiggle test run for ",
+        "Wiggle test ran for ",
         "<img src=\"data:image/png;base64,iVBOR",
     };
     for (const QString& part : expected) {

@@ -63,8 +63,9 @@ ReportSubject LiveReportSubject(const LineCheck& check, const std::string& port,
     };
     s.checked = {{"Checked", "the live check"}, {"Port", port}};
     if (!record.Empty()) {
-        s.checked.emplace_back("Trace", "the last " + SpanText(utcOf(record[0].CycleTime),
-                                                               utcOf(record.Back().CycleTime)));
+        // The record's span, which the trace shows: the last hour at most.
+        s.checked.emplace_back(
+            "Time span", SpanText(utcOf(record[0].CycleTime), utcOf(record.Back().CycleTime)));
         s.settings = {AxisOf(false, record.Back().Modes, record.Back().Settings),
                       AxisOf(true, record.Back().Modes, record.Back().Settings)};
     }
@@ -74,7 +75,7 @@ ReportSubject LiveReportSubject(const LineCheck& check, const std::string& port,
     if (wiggle.started) {
         s.wiggle = WordWiggle(wiggle);
         s.wiggleSummary = "Wiggle test " +
-                          std::string(wiggle.state == WiggleState::Off ? "run" : "running") +
+                          std::string(wiggle.state == WiggleState::Off ? "ran" : "running") +
                           " for " + s.wiggle->elapsed + ": " + std::to_string(s.wiggle->events) +
                           (s.wiggle->events == 1 ? " event." : " events.");
     } else {
