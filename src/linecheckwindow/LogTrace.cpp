@@ -27,6 +27,19 @@ constexpr double ZoomPerNotch = 0.8;
 const QColor AxisColours[] = {QColor(0x20, 0x9f, 0xdf), QColor(0x99, 0xca, 0x53)};
 const QColor JumpColour(0xf6, 0xa6, 0x25);
 
+// Ticks at a round number of seconds (1, 2 or 5 times a power of ten), about six across the
+// view.
+double TickStep(double width) {
+    const double rough = width / 6;
+    const double power = std::pow(10.0, std::floor(std::log10(rough)));
+    for (const double m : {1.0, 2.0, 5.0}) {
+        if (m * power >= rough) {
+            return m * power;
+        }
+    }
+    return 10 * power;
+}
+
 void HideFromLegend(QChart* chart, QAbstractSeries* series) {
     for (QLegendMarker* m : chart->legend()->markers(series)) {
         m->setVisible(false);
@@ -44,7 +57,8 @@ LogTrace::LogTrace(QWidget* parent)
     whole_->setObjectName(QStringLiteral("wholeLog"));
     firstJumpButton_->setObjectName(QStringLiteral("firstJump"));
     scroll_->setObjectName(QStringLiteral("logTraceScroll"));
-    time_->setTickCount(7);
+    time_->setTickType(QValueAxis::TicksDynamic);
+    time_->setTickAnchor(0);
     time_->setLabelFormat(QStringLiteral("%d"));
     time_->setTitleText(QStringLiteral("seconds since the log's first row"));
     position_->setLabelFormat(QStringLiteral("%d"));
@@ -176,6 +190,7 @@ void LogTrace::ShowSpan(double from, double to) {
     const double whole = std::max(seconds_, NarrowestSeconds);
     double width = std::clamp(to - from, NarrowestSeconds, whole);
     from = std::clamp(from, 0.0, whole - width);
+    time_->setTickInterval(TickStep(width));
     time_->setRange(from, from + width);
     UpdateScrollBar();
 }
