@@ -1,14 +1,16 @@
-// The "Line check" window, offscreen: what it shows, Reset, Save log and its failure, and that
-// it draws only while it is shown.
+// The "Line check" window, offscreen: what it shows, Reset, Save log and its failure, the live
+// check's report and its failure, and that it draws only while it is shown.
 
 #include "LineCheckWindow.h"
 
 #include "BackgroundRereading.h"
 #include "LineCheck.h"
+#include "LogControls.h"
 #include "LogReader.h"
 #include "LogSaving.h"
 #include "LogWriter.h"
 #include "PositionTrace.h"
+#include "ReportSaving.h"
 #include "SyntheticCycles.h"
 
 #include <QDir>
@@ -268,6 +270,75 @@ TEST_F(LineCheckWindowTest, AFailedSaveLeavesAGoodFileAlone) {
     EXPECT_EQ(kept.readAll(), "an earlier log\n");
     EXPECT_NE(window.saveFailure(), nullptr);
     EXPECT_EQ(check.Record().Size(), 20u);
+}
+
+// Starts the live check's report and waits, bounded, for its thread.
+bool SaveReportAndWait(LogControls* controls, const QString& path) {
+    if (!controls->SaveReportTo(path)) {
+        return false;
+    }
+    EXPECT_EQ(controls->reportButton()->text(), "Saving…");
+    EXPECT_FALSE(controls->reportButton()->isEnabled());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !controls->reportSave()->Running(); }, 30000));
+    EXPECT_EQ(controls->reportButton()->text(), "Save report…");
+    EXPECT_TRUE(controls->reportButton()->isEnabled());
+    return controls->message() == nullptr;
+}
+
+TEST_F(LineCheckWindowTest, ALiveReportHoldsTheLineTableAndNamesTheLivePort) {
+    rig.faults = {StuckInactive(7)};
+    window.SetLogPort("/dev/parport0");
+    check.StartWiggleTest();
+    Feed(300);
+    check.StopWiggleTest();
+    // Built before it is shown: a layout shows the children of a shown window only at the next
+    // turn of the event loop.
+    LogControls* controls = window.logControls();
+    window.show();
+    EXPECT_TRUE(controls->reportButton()->isVisible()) << "offered while the live check shows";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(SaveReportAndWait(controls, dir.filePath("live.html")));
+    QFile file(dir.filePath("live.html"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(file.readAll());
+    const QStringList expected = {
+        "<th align=\"left\">Checked</th><td>the live check</td>",
+        "<th align=\"left\">Port</th><td>/dev/parport0</td>",
+        "<th align=\"left\">Cycles</th><td>300 checked since",
+        "<tr><td>Az</td><td>Gray</td><td>360</td><td>0</td></tr>",
+        "<b>Az line L7 (Az-MB, pin 12) stuck inactive",
+        "<tr><td>L7</td><td>Az 7</td><td>Az-MB</td><td>12</td><td>0</td><td><b>stuck "
+        "inactive</b></td></tr>",
+        "Wiggle test ran for ",
+        "<img src=\"data:image/png;base64,iVBOR",
+    };
+    for (const QString& part : expected) {
+        EXPECT_TRUE(html.contains(part)) << part.toStdString();
+    }
+    const qsizetype table = html.indexOf("<h2>Lines</h2>");
+    const QString lines = html.mid(table, html.indexOf("</table>", table) - table);
+    EXPECT_EQ(lines.count("<tr>"), 26) << "a header and the 25 lines";
+}
+
+TEST_F(LineCheckWindowTest, AReportThatCannotBeWrittenSaysWhyAndLeavesNoFile) {
+    Feed(20);
+    window.show();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // The name is taken by a folder: no report can be put there.
+    ASSERT_TRUE(QDir(dir.path()).mkdir("report.pdf"));
+    LogControls* controls = window.logControls();
+    EXPECT_FALSE(SaveReportAndWait(controls, dir.filePath("report.pdf")));
+    ASSERT_NE(controls->message(), nullptr);
+    const QString text = controls->message()->text();
+    EXPECT_TRUE(
+        text.startsWith("The report could not be written to " + dir.filePath("report.pdf") + ":\n"))
+        << text.toStdString();
+    EXPECT_GT(text.size(), text.indexOf('\n') + 1) << "and why";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"report.pdf"});
+    EXPECT_TRUE(QDir(dir.filePath("report.pdf")).isEmpty());
 }
 
 } // namespace

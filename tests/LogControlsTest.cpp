@@ -1,7 +1,8 @@
 // The line check window's recording and log controls: a log opened is judged off the UI thread
-// and shown with its name and span in the title while the live check goes on; "Back to live"
-// returns; a log that cannot be read says why; "Record to file…" records the shown cycles and
-// shows what it has written.
+// and shown with its name and span in the title while the live check goes on, its trace over the
+// whole log with the first jump a click away and no line across a gap; "Back to live" returns; a
+// log that cannot be read says why; "Record to file…" records the shown cycles and shows what it
+// has written.
 
 #include "LogControls.h"
 
@@ -10,21 +11,40 @@
 #include "LineCheckWindow.h"
 #include "LogFiles.h"
 #include "LogOpening.h"
+#include "LogTrace.h"
+#include "PositionTrace.h"
 #include "RecordedCycles.h"
 #include "Recorder.h"
+#include "ReportSaving.h"
 
+#include <QChartView>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineSeries>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 namespace {
+
+// Azimuth turning one step a cycle, 270 ms apart; the row `jumpRow` jumps 100 steps ahead (more
+// than 1/32 of a turn: the first jump), and the rows from `gapRow` on come 100 s later (a gap).
+std::string JumpingLog(int rows, int jumpRow, int gapRow) {
+    std::vector<LogRow> out;
+    for (int i = 0; i < rows; ++i) {
+        const std::int64_t ms = i * 270 + (i >= gapRow ? 100'000 : 0);
+        out.push_back(logsample::Row(ms, (i + (i >= jumpRow ? 100 : 0)) % 360, 45));
+    }
+    return logsample::Text(logsample::Header(), out);
+}
 
 class LogControlsTest : public ::testing::Test {
 protected:
@@ -73,9 +93,11 @@ TEST_F(LogControlsTest, AnOpenedLogIsShownWithItsNameAndSpanUntilBackToLive) {
     EXPECT_EQ(check.Findings().cycles, 3);
     EXPECT_EQ(window.lineTable()->item(7, 7)->text(), "stuck active");
 
-    // Save report… writes the log's report.
+    // Save report… writes the log's report, on a thread of its own.
     ASSERT_TRUE(controls->reportButton()->isVisible());
     ASSERT_TRUE(controls->SaveReportTo(dir.filePath("night.html")));
+    ASSERT_TRUE(RunEventLoopUntil([&] { return !controls->reportSave()->Running(); }));
+    EXPECT_FALSE(controls->message());
     QFile report(dir.filePath("night.html"));
     ASSERT_TRUE(report.open(QIODevice::ReadOnly));
     EXPECT_TRUE(report.readAll().contains("<td><b>stuck active</b></td>"));
@@ -85,7 +107,7 @@ TEST_F(LogControlsTest, AnOpenedLogIsShownWithItsNameAndSpanUntilBackToLive) {
     EXPECT_EQ(window.windowTitle(), "Line check");
     EXPECT_TRUE(window.resetButton()->isEnabled());
     EXPECT_FALSE(controls->backButton()->isVisible());
-    EXPECT_FALSE(controls->reportButton()->isVisible());
+    EXPECT_TRUE(controls->reportButton()->isVisible());     // now for the live check
     EXPECT_EQ(window.axisTable()->item(2, 0)->text(), "3"); // the live check's cycles
 }
 
@@ -100,6 +122,74 @@ TEST_F(LogControlsTest, ALogThatCannotBeReadSaysWhereAndWhatAndTheWindowStaysLiv
     EXPECT_TRUE(controls->message()->text().contains(path + ":7:"))
         << controls->message()->text().toStdString();
     EXPECT_TRUE(controls->openButton()->isEnabled());
+}
+
+TEST_F(LogControlsTest, AnOpenedLogsTraceSpansTheWholeLogAndTheFirstJumpIsOneClickAway) {
+    ASSERT_NO_FATAL_FAILURE(Open({logsample::WriteLog(dir, "turning.csv", JumpingLog(1500, 1000, 1500))}));
+    LogTrace* trace = window.logTrace();
+    ASSERT_TRUE(trace);
+    EXPECT_TRUE(trace->isVisible());
+    EXPECT_FALSE(window.trace()->isVisible());
+    // The whole log, 1499 cycles of 270 ms, is in view.
+    EXPECT_DOUBLE_EQ(trace->ShownFrom(), 0);
+    EXPECT_NEAR(trace->ShownTo(), 1499 * 0.27, 1e-6);
+    ASSERT_TRUE(trace->FirstJump());
+    EXPECT_NEAR(*trace->FirstJump(), 1000 * 0.27, 1e-6);
+
+    trace->firstJumpButton()->click();
+    EXPECT_NEAR(trace->ShownFrom(), 1000 * 0.27 - LogTrace::AroundJumpSeconds / 2, 1e-6);
+    EXPECT_NEAR(trace->ShownTo(), 1000 * 0.27 + LogTrace::AroundJumpSeconds / 2, 1e-6);
+    EXPECT_GT(trace->JumpMarks(), 0);
+
+    // The wheel zooms in around the pointer; a drag moves along the log; neither leaves it.
+    const double before = trace->ShownTo() - trace->ShownFrom();
+    QWidget* viewport = trace->view()->viewport();
+    const QPointF middle(viewport->width() / 2.0, viewport->height() / 2.0);
+    QWheelEvent wheel(middle, viewport->mapToGlobal(middle), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(viewport, &wheel);
+    EXPECT_NEAR(trace->ShownTo() - trace->ShownFrom(), before * 0.8, 1e-6);
+    EXPECT_LT(trace->ShownFrom(), 1000 * 0.27);
+    EXPECT_GT(trace->ShownTo(), 1000 * 0.27);
+    QMouseEvent press(QEvent::MouseButtonPress, middle, viewport->mapToGlobal(middle),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &press);
+    const QPointF far(-100'000, middle.y());
+    QMouseEvent move(QEvent::MouseMove, far, viewport->mapToGlobal(far), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &move);
+    EXPECT_NEAR(trace->ShownTo(), 1499 * 0.27, 1e-6) << "dragged to the log's end, not beyond";
+    trace->wholeLogButton()->click();
+    EXPECT_DOUBLE_EQ(trace->ShownFrom(), 0);
+    EXPECT_NEAR(trace->ShownTo(), 1499 * 0.27, 1e-6);
+
+    // Back to live: the live minute again.
+    window.logControls()->BackToLive();
+    EXPECT_FALSE(trace->isVisible());
+    EXPECT_TRUE(window.trace()->isVisible());
+}
+
+TEST_F(LogControlsTest, AnOpenedLogsTraceDrawsNoLineAcrossAGap) {
+    // 400 rows, 100 s without a row, 600 rows 100 steps further on.
+    ASSERT_NO_FATAL_FAILURE(Open({logsample::WriteLog(dir, "gap.csv", JumpingLog(1000, 400, 400))}));
+    ASSERT_EQ(window.logControls()->Shown()->gaps, 1);
+    LogTrace* trace = window.logTrace();
+    const double gapFrom = 399 * 0.27, gapTo = 400 * 0.27 + 100;
+    EXPECT_NEAR(trace->ShownTo(), 999 * 0.27 + 100, 1e-6);
+    for (const bool elevation : {false, true}) {
+        const std::vector<const QLineSeries*> lines = trace->StretchLines(elevation);
+        ASSERT_EQ(lines.size(), 2u) << "elevation " << elevation;
+        EXPECT_EQ(lines[0]->count() + lines[1]->count(), 1000);
+        for (const QLineSeries* line : lines) {
+            const QList<QPointF> points = line->points();
+            const bool before = points.back().x() <= gapFrom + 1e-6;
+            const bool after = points.front().x() >= gapTo - 1e-6;
+            EXPECT_TRUE(before || after)
+                << "a line from " << points.front().x() << " s to " << points.back().x() << " s";
+        }
+        EXPECT_EQ(trace->Dots(elevation), 0);
+    }
+    EXPECT_EQ(trace->JumpMarks(), 0) << "the gap is no jump";
 }
 
 RecordingWorker::Setup AwakeSetup() {

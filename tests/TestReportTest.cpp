@@ -1,9 +1,13 @@
 // The report of a judged log: a recording of the simulated rig with a stuck line, written as
 // HTML and as PDF, holds the settings, the verdicts, the table of the 25 lines and the trace.
+// The live check's report is taken as a copy, its trace broken where cycles are missing.
 
 #include "TestReport.h"
 
+#include "LineCheck.h"
 #include "LogJudgement.h"
+#include "RecordedCycles.h"
+#include "ReportSubject.h"
 #include "RigRecording.h"
 #include "TracePicture.h"
 
@@ -24,9 +28,8 @@ protected:
             }));
         judgement = JudgeLogs({recording.path().toStdString()});
         ASSERT_FALSE(judgement.error);
-        subject.judgement = &judgement;
-        subject.program = "talvenix-line-check 1.1.0";
-        subject.writtenUtcMs = 1'797'310'800'000; // 2026-12-15T05:00:00Z
+        subject = LogReportSubject(judgement, "talvenix-line-check 1.1.0",
+                                   1'797'310'800'000); // 2026-12-15T05:00:00Z
     }
 
     QByteArray Written(const QString& name) {
@@ -80,7 +83,7 @@ TEST_F(TestReportTest, AReportThatCannotBeWrittenSaysWhyAndLeavesNothing) {
 }
 
 TEST_F(TestReportTest, ThePictureMarksTheJumpsOfTheTrace) {
-    const QImage picture = TracePicture(judgement, QSize(600, 240));
+    const QImage picture = TracePicture(judgement.trace, QSize(600, 240));
     EXPECT_EQ(picture.size(), QSize(600, 240));
     int red = 0;
     for (int y = 0; y < picture.height(); ++y) {
@@ -90,6 +93,48 @@ TEST_F(TestReportTest, ThePictureMarksTheJumpsOfTheTrace) {
         }
     }
     EXPECT_GT(red, 0) << "L7 stuck active makes the azimuth jump";
+}
+
+TEST(LiveReportSubject, IsACopyOfTheLiveCheckWithItsTraceBrokenWhereCyclesAreMissing) {
+    LineCheck check;
+    const auto start = std::chrono::steady_clock::now();
+    const auto at = [&](std::uint64_t n) { return start + n * std::chrono::milliseconds(270); };
+    for (std::uint64_t n = 1; n <= 200; ++n) {
+        // Cycles 101 to 130 never came (stale): the azimuth is 30 steps on after them, more
+        // than a jump's 1/32 of a turn.
+        if (n <= 100 || n > 130) {
+            check.Add(recorded::Cycle(n, at(n)));
+        }
+    }
+    const qint64 written = 1'797'310'800'000; // 2026-12-15T05:00:00Z
+    const ReportSubject subject =
+        LiveReportSubject(check, "simulated rig", "talvenix-test-sim 1.1.0", written, at(200));
+    const std::vector<std::pair<std::string, std::string>> checked = {
+        {"Checked", "the live check"},
+        {"Port", "simulated rig"},
+        {"Time span", "2026-12-15 04:59:06 to 05:00:00 UTC (0:00:53)"},
+        {"Cycles", "170 checked since the check started or was reset"},
+    };
+    EXPECT_EQ(subject.checked, checked);
+    EXPECT_EQ(subject.settings[0], (LogAxis{LogCode::Gray, 360, 0}));
+    EXPECT_EQ(subject.wiggleSummary, "No wiggle test ran.");
+    EXPECT_FALSE(subject.wiggle);
+    for (const TraceOverview& t : subject.trace) {
+        const std::vector<OverviewPoint>& points = t.Points();
+        ASSERT_EQ(points.size(), 170u);
+        for (std::size_t i = 1; i < points.size(); ++i) {
+            EXPECT_EQ(points[i].gapBefore, i == 100) << "point " << i;
+        }
+        EXPECT_NEAR(points[100].seconds, 130 * 0.27, 1e-9);
+    }
+    EXPECT_FALSE(subject.trace[0].FirstJump()) << "the missing cycles are no jump";
+    // The elevation sweeps 0..90 and starts again at 0: a jump, at cycle 91.
+    ASSERT_TRUE(subject.trace[1].FirstJump());
+    EXPECT_NEAR(*subject.trace[1].FirstJump(), 90 * 0.27, 1e-9);
+
+    // The check goes on; the subject keeps what it was given.
+    check.Add(recorded::Cycle(201, at(201)));
+    EXPECT_EQ(subject.findings.cycles, 170);
 }
 
 } // namespace

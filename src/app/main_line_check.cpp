@@ -26,10 +26,9 @@ int main(int argc, char** argv) {
             }
             gui = std::make_unique<QGuiApplication>(guiArgc, argv);
         }
-        ReportSubject subject;
-        subject.judgement = &judgement;
-        subject.program = QStringLiteral("talvenix-line-check ") + LineCheckCommandVersion();
-        subject.writtenUtcMs = QDateTime::currentMSecsSinceEpoch();
+        const ReportSubject subject = LogReportSubject(
+            judgement, QStringLiteral("talvenix-line-check ") + LineCheckCommandVersion(),
+            QDateTime::currentMSecsSinceEpoch());
         QString why;
         const bool written = WriteReport(subject, QString::fromStdString(path), why);
         error = why.toStdString();

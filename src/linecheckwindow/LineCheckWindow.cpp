@@ -5,6 +5,7 @@
 #include "LineCheckWording.h"
 #include "LogControls.h"
 #include "LogSaving.h"
+#include "LogTrace.h"
 #include "PositionTrace.h"
 #include "WigglePanel.h"
 
@@ -19,6 +20,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -125,6 +127,10 @@ PositionTrace* LineCheckWindow::trace() {
     return trace_;
 }
 
+LogTrace* LineCheckWindow::logTrace() {
+    return logTrace_;
+}
+
 WigglePanel* LineCheckWindow::wiggle() {
     EnsureBuilt();
     return wiggle_;
@@ -225,6 +231,8 @@ QHBoxLayout* LineCheckWindow::BuildControls() {
     save_->setObjectName(QStringLiteral("saveLog"));
     logControls_ = new LogControls;
     logControls_->SetRecorder(recorder_);
+    logControls_->SetLiveCheck(&check_);
+    logControls_->SetPort(logPort_);
     connect(logControls_, &LogControls::ShownChanged, this, &LineCheckWindow::ShowLogOrLive);
 
     auto* buttons = new QHBoxLayout;
@@ -244,9 +252,14 @@ void LineCheckWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!trace_) {
         trace_ = new PositionTrace;
-        trace_->setMinimumHeight(240);
+        logTrace_ = new LogTrace;
+        traces_ = new QStackedWidget;
+        traces_->addWidget(trace_);
+        traces_->addWidget(logTrace_);
+        traces_->setMinimumHeight(240);
         delete right_->takeAt(1); // the stretch that held its place
-        right_->addWidget(trace_, 1);
+        right_->addWidget(traces_, 1);
+        ShowTraceOfLogOrLive();
     }
     shownUpTo_ = ~std::uint64_t{0};
     Refresh();
@@ -274,7 +287,8 @@ void LineCheckWindow::Refresh() {
     ShowVerdict(report);
     ShowLines(report);
     ShowAxes(report);
-    if (trace_) {
+    // An opened log's trace is drawn once, when it is shown.
+    if (trace_ && !log) {
         trace_->Draw(shown);
     }
 }
@@ -333,6 +347,13 @@ void LineCheckWindow::ShowAxes(const LineCheckReport& report) {
     }
 }
 
+void LineCheckWindow::SetLogPort(const std::string& port) {
+    logPort_ = port;
+    if (logControls_) {
+        logControls_->SetPort(port);
+    }
+}
+
 void LineCheckWindow::SetRecorder(Recorder* recorder) {
     recorder_ = recorder;
     if (logControls_) {
@@ -352,8 +373,21 @@ void LineCheckWindow::ShowLogOrLive() {
                        static_cast<QWidget*>(jumpDivisor_)}) {
         w->setEnabled(live);
     }
+    ShowTraceOfLogOrLive();
     shownUpTo_ = ~std::uint64_t{0};
     Refresh();
+}
+
+void LineCheckWindow::ShowTraceOfLogOrLive() {
+    if (!traces_) {
+        return;
+    }
+    if (const LogJudgement* log = logControls_->Shown().get()) {
+        logTrace_->Show(log->trace);
+        traces_->setCurrentWidget(logTrace_);
+    } else {
+        traces_->setCurrentWidget(trace_);
+    }
 }
 
 void LineCheckWindow::ResetCheck() {

@@ -10,11 +10,13 @@ class BackgroundRereading;
 class LineCheck;
 struct LineCheckReport;
 class LogControls;
+class LogTrace;
 class Recorder;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QSpinBox;
+class QStackedWidget;
 class QTableWidget;
 class QTimer;
 class QVBoxLayout;
@@ -22,7 +24,8 @@ class PositionTrace;
 class WigglePanel;
 
 // The "Line check" window: the verdict in plain words at the top, a row per encoder line, a row
-// per axis, the positions of the last minute as a trace, and Reset and Save log. It only shows
+// per axis, the positions of the last minute as a trace (an opened log's over the whole log),
+// and Reset and Save log. It only shows
 // what the line check says; it redraws a few times a second and only while it is shown. All of
 // it runs on the UI thread.
 class LineCheckWindow : public QWidget {
@@ -42,8 +45,8 @@ public:
     // box, the record kept.
     bool SaveLogTo(const QString& path);
     BackgroundLogSave* logSave() const { return logSave_; }
-    // What the log's header names as the port read.
-    void SetLogPort(const std::string& port) { logPort_ = port; }
+    // What the log's header and the live check's report name as the port read.
+    void SetLogPort(const std::string& port);
     // Asks for a file and saves the log there.
     void SaveLog();
     void ResetCheck();
@@ -64,6 +67,9 @@ public:
     QLabel* rereadingNote();
     BackgroundRereading* rereading() const { return rereading_; }
     PositionTrace* trace(); // null until the window is first shown
+    // An opened log's trace over the whole log, in the live trace's place while the log shows;
+    // null until the window is first shown.
+    LogTrace* logTrace();
     WigglePanel* wiggle();
     QMessageBox* saveFailure() const { return saveFailure_; }
     int refreshes() const { return refreshes_; }
@@ -85,6 +91,7 @@ private:
     void ShowSaved(const QString& path, bool saved, const QString& error);
 
     void ShowLogOrLive();
+    void ShowTraceOfLogOrLive();
 
     LineCheck& check_;
     Recorder* recorder_ = nullptr;
@@ -94,6 +101,8 @@ private:
     QTableWidget* lines_ = nullptr;
     QTableWidget* axes_ = nullptr;
     PositionTrace* trace_ = nullptr;
+    LogTrace* logTrace_ = nullptr;
+    QStackedWidget* traces_ = nullptr;
     WigglePanel* wiggle_ = nullptr;
     QVBoxLayout* right_ = nullptr;
     QSpinBox* jumpDivisor_ = nullptr;

@@ -5,7 +5,8 @@
 #include "LogText.h"
 #include "Recorder.h"
 #include "RecordingText.h"
-#include "TestReport.h"
+#include "ReportSaving.h"
+#include "ReportSubject.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -18,7 +19,7 @@
 #include <QPushButton>
 
 LogControls::LogControls(QWidget* parent)
-    : QWidget(parent), opening_(new LogOpening(this)),
+    : QWidget(parent), opening_(new LogOpening(this)), reportSave_(new BackgroundReportSave(this)),
       record_(new QPushButton(QStringLiteral("Record to file…"))), status_(new QLabel),
       open_(new QPushButton(QStringLiteral("Open log…"))),
       back_(new QPushButton(QStringLiteral("Back to live"))),
@@ -62,6 +63,7 @@ LogControls::LogControls(QWidget* parent)
     connect(report_, &QPushButton::clicked, this, &LogControls::AskForReportFile);
     // Both live on the UI thread: direct calls.
     connect(opening_, &LogOpening::Opened, this, &LogControls::Opened);
+    connect(reportSave_, &BackgroundReportSave::Finished, this, &LogControls::ShowReportSaved);
 }
 
 LogControls::~LogControls() = default;
@@ -77,6 +79,11 @@ void LogControls::SetRecorder(Recorder* recorder) {
     connect(recorder_, &Recorder::Stopped, this, &LogControls::ShowStop);
     connect(recorder_, &Recorder::SleepNotPrevented, this, &LogControls::ShowSleepProblem);
     ShowRecording(recorder_->Recording());
+}
+
+void LogControls::SetLiveCheck(const LineCheck* check) {
+    live_ = check;
+    report_->setVisible(live_ != nullptr || shown_ != nullptr);
 }
 
 void LogControls::AskForFolderAndRecord() {
@@ -183,7 +190,7 @@ void LogControls::BackToLive() {
     }
     shown_.reset();
     logNote_->hide();
-    report_->hide();
+    report_->setVisible(live_ != nullptr);
     back_->hide();
     emit ShownChanged();
 }
@@ -217,19 +224,28 @@ void LogControls::AskForReportFile() {
 }
 
 bool LogControls::SaveReportTo(const QString& path) {
-    if (!shown_) {
+    if ((!shown_ && !live_) || reportSave_->Running()) {
         return false;
     }
-    ReportSubject subject;
-    subject.judgement = shown_.get();
-    subject.program = QGuiApplication::applicationName() + QStringLiteral(" ") +
-                      QGuiApplication::applicationVersion();
-    subject.writtenUtcMs = QDateTime::currentMSecsSinceEpoch();
-    QString error;
-    if (WriteReport(subject, path, error)) {
-        return true;
+    const QString program = QGuiApplication::applicationName() + QStringLiteral(" ") +
+                            QGuiApplication::applicationVersion();
+    const qint64 written = QDateTime::currentMSecsSinceEpoch();
+    // A copy of the findings and the trace: the live check goes on while the report is written.
+    ReportSubject subject = shown_ ? LogReportSubject(*shown_, program, written)
+                                   : LiveReportSubject(*live_, port_, program, written,
+                                                       std::chrono::steady_clock::now());
+    reportSave_->Start(std::move(subject), path);
+    report_->setEnabled(false);
+    report_->setText(QStringLiteral("Saving…"));
+    return true;
+}
+
+void LogControls::ShowReportSaved(const QString& path, bool saved, const QString& error) {
+    report_->setText(QStringLiteral("Save report…"));
+    report_->setEnabled(true);
+    if (!saved) {
+        Tell(QStringLiteral("Save report"),
+             QStringLiteral("The report could not be written to %1:\n%2")
+                 .arg(QDir::toNativeSeparators(path), error));
     }
-    Tell(QStringLiteral("Save report"), QStringLiteral("The report could not be written to %1:\n%2")
-                                            .arg(QDir::toNativeSeparators(path), error));
-    return false;
 }

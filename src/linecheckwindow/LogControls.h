@@ -5,7 +5,10 @@
 #include <QPointer>
 #include <QWidget>
 #include <memory>
+#include <string>
 
+class BackgroundReportSave;
+class LineCheck;
 class LogOpening;
 class QLabel;
 class QMessageBox;
@@ -17,8 +20,9 @@ struct SleepProblem;
 
 // The line check window's recording and log controls: "Record to file…" / "Stop recording"
 // with what the recording has written so far, "Open log…" / "Back to live", and "Save report…"
-// for the log shown. A log opened is judged off the UI thread; the live check goes on
-// meanwhile, and the window shows the log's judgement until "Back to live". UI thread.
+// for the log shown or the live check. A log opened is judged off the UI thread, and a report
+// written off it; the live check goes on meanwhile, and the window shows the log's judgement
+// until "Back to live". UI thread.
 class LogControls : public QWidget {
     Q_OBJECT
 public:
@@ -28,14 +32,21 @@ public:
     // The recorder of the shown cycles; without one "Record to file…" is not offered. It must
     // outlive the controls.
     void SetRecorder(Recorder* recorder);
+    // The live check, for its report; without one "Save report…" is offered only while a log
+    // shows. It must outlive the controls.
+    void SetLiveCheck(const LineCheck* check);
+    // What the live check reads, as its report names it: "/dev/parport0", "simulated rig".
+    void SetPort(const std::string& port) { port_ = port; }
 
     // What the buttons do, without their dialogs.
     void StartRecording(const QString& folder);
     void StopRecording();
     void OpenLogs(const QStringList& paths);
     void BackToLive();
-    // Writes the report of the log shown (PDF, or HTML by the name); a failure is told in a
-    // message.
+    // Starts writing the report of the log shown, or of the live check (PDF, or HTML by the
+    // name), on a thread of its own; false when there is nothing to report or a report is being
+    // written. The button says "Saving…" meanwhile; a failure is told in a message naming the
+    // file and the reason.
     bool SaveReportTo(const QString& path);
 
     // The log shown, or null while the window shows the live check.
@@ -50,6 +61,7 @@ public:
     QPushButton* backButton() const { return back_; }
     QPushButton* reportButton() const { return report_; }
     LogOpening* opening() const { return opening_; }
+    BackgroundReportSave* reportSave() const { return reportSave_; }
     QMessageBox* message() const { return message_; }
 
 signals:
@@ -66,9 +78,13 @@ private:
     void Opened(std::shared_ptr<const LogJudgement> judgement);
     void Tell(const QString& title, const QString& text);
     void ShowRecording(bool recording);
+    void ShowReportSaved(const QString& path, bool saved, const QString& error);
 
     Recorder* recorder_ = nullptr;
+    const LineCheck* live_ = nullptr;
+    std::string port_;
     LogOpening* opening_;
+    BackgroundReportSave* reportSave_;
     QPushButton* record_;
     QLabel* status_;
     QPushButton* open_;

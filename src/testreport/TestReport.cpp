@@ -32,7 +32,7 @@ QString Settings(const LogAxis& axis) {
 } // namespace
 
 QString ReportHtml(const ReportSubject& subject, const QString& pictureUrl) {
-    const LogJudgement& j = *subject.judgement;
+    const ReportSubject& j = subject;
     const LineCheckReport r = WordFindings(j.findings);
     QString h;
     h += "<html><head><meta charset=\"utf-8\"><title>Line check report</title></head><body>";
@@ -43,16 +43,11 @@ QString ReportHtml(const ReportSubject& subject, const QString& pictureUrl) {
                   .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss 'UTC'"))) +
          "</tr>";
     h += "<tr>" + Cell("Program", true) + Cell(subject.program.toHtmlEscaped()) + "</tr>";
-    h += "<tr>" + Cell("Log judged", true) + Cell(Html(LogNamesText(j))) + "</tr>";
-    h += "<tr>" + Cell("Time span", true) + Cell(Html(LogSpanText(j))) + "</tr>";
-    h += "<tr>" + Cell("Cycles", true) + Cell(Html(LogExtentText(j))) + "</tr>";
-    if (!j.files.empty()) {
-        h += "<tr>" + Cell("Port", true) + Cell(Html(j.files.front().header.port)) + "</tr>";
-        h += "<tr>" + Cell("Recorded by", true) + Cell(Html(j.files.front().header.program)) +
-             "</tr>";
+    for (const auto& [what, text] : j.checked) {
+        h += "<tr>" + Cell(Html(what), true) + Cell(Html(text)) + "</tr>";
     }
     h += "</table>";
-    for (const std::string& caveat : LogCaveats(j)) {
+    for (const std::string& caveat : j.caveats) {
         h += "<p><i>" + Html(caveat) + "</i></p>";
     }
 
@@ -100,20 +95,29 @@ QString ReportHtml(const ReportSubject& subject, const QString& pictureUrl) {
          (notExercised.empty() ? QString("None: every used line was exercised.")
                                : Html(notExercised)) +
          "</p>";
-    h += "<h2>Wiggle test</h2><p>" +
-         (j.wiggleTests == 0
-              ? QString("No wiggle test ran in this log.")
-              : QString("Wiggle tests started in this log: %1. Their results are not judged "
-                        "from a log.")
-                    .arg(j.wiggleTests)) +
-         "</p>";
+    h += "<h2>Wiggle test</h2><p>" + Html(j.wiggleSummary) + "</p>";
+    if (j.wiggle) {
+        if (!j.wiggle->lines.empty()) {
+            h += "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">";
+            h += "<tr>" + Cell("Line", true) + Cell("Group", true) + Cell("Pin", true) +
+                 Cell("Events", true) + "</tr>";
+            for (const WiggleLineReport& l : j.wiggle->lines) {
+                h += "<tr>" + Cell(Html(l.name)) + Cell(Html(l.group)) +
+                     Cell(QString::number(l.pin)) + Cell(QString::number(l.events)) + "</tr>";
+            }
+            h += "</table>";
+        }
+        if (!j.wiggle->advice.empty()) {
+            h += "<p>" + Html(j.wiggle->advice) + "</p>";
+        }
+    }
     h += "<h2>Trace</h2><p><img src=\"" + pictureUrl.toHtmlEscaped() + "\" width=\"640\"></p>";
     h += "</body></html>";
     return h;
 }
 
 bool WriteReport(const ReportSubject& subject, const QString& path, QString& error) {
-    const QImage picture = TracePicture(*subject.judgement);
+    const QImage picture = TracePicture(subject.trace);
     QByteArray bytes;
     const bool html = path.endsWith(QStringLiteral(".html"), Qt::CaseInsensitive) ||
                       path.endsWith(QStringLiteral(".htm"), Qt::CaseInsensitive);

@@ -10,7 +10,7 @@ constexpr int Margin = 48;
 
 } // namespace
 
-QImage TracePicture(const LogJudgement& judgement, QSize size) {
+QImage TracePicture(const std::array<TraceOverview, 2>& trace, QSize size) {
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter p(&image);
@@ -19,7 +19,7 @@ QImage TracePicture(const LogJudgement& judgement, QSize size) {
 
     double seconds = 1;
     int highest = 1;
-    for (const TraceOverview& t : judgement.trace) {
+    for (const TraceOverview& t : trace) {
         seconds = std::max(seconds, t.LastSeconds());
         for (const OverviewPoint& q : t.Points()) {
             highest = std::max(highest, q.position);
@@ -42,8 +42,8 @@ QImage TracePicture(const LogJudgement& judgement, QSize size) {
 
     const QColor colours[] = {QColor(0x1f, 0x77, 0xb4), QColor(0x2c, 0xa0, 0x2c)};
     const char* names[] = {"Az", "El"};
-    for (std::size_t a = 0; a < judgement.trace.size(); ++a) {
-        const std::vector<OverviewPoint>& points = judgement.trace[a].Points();
+    for (std::size_t a = 0; a < trace.size(); ++a) {
+        const std::vector<OverviewPoint>& points = trace[a].Points();
         QPainterPath path;
         for (std::size_t i = 0; i < points.size(); ++i) {
             const bool broken = i == 0 || points[i].gapBefore || points[i].jump;
