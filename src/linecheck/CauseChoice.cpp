@@ -54,7 +54,8 @@ void FindCrossSwap(const std::array<Explanation, 2>& x, std::array<Resolution, 2
         }
         for (const Candidate& d : x[1].candidates) {
             if (d.h == c.h) {
-                result[0] = result[1] = Resolution{Resolution::Kind::Found, {c.h}, {}, {}};
+                result[0] = result[1] =
+                    Resolution{Resolution::Kind::Found, {c.h}, {}, {}, {}, false};
                 return;
             }
         }
@@ -63,7 +64,7 @@ void FindCrossSwap(const std::array<Explanation, 2>& x, std::array<Resolution, 2
 
 // The least uneven candidates of one open axis, and whether they name its cause.
 Resolution ChooseAmong(const std::vector<Candidate>& c, bool elevation, const AxisReading& axis) {
-    Resolution r{Resolution::Kind::Unexplained, {}, {}, {}};
+    Resolution r{Resolution::Kind::Unexplained, {}, {}, {}, {}, false};
     if (c.empty()) {
         return r;
     }
@@ -107,6 +108,11 @@ std::array<Resolution, 2> ChooseCauses(const HypothesisTests& tests,
     const TrajectoryCounts& az = axes[0].path ? *axes[0].path : none;
     const TrajectoryCounts& el = axes[1].path ? *axes[1].path : none;
     std::array<Explanation, 2> x{};
+    // Both encoders share the latch: once one axis names it, the other's torn words are its too.
+    bool latch = false;
+    for (const AxisReading& axis : axes) {
+        latch = latch || (axis.tears && axis.tears->torn >= TornWordWatch::TellingTears);
+    }
     for (std::size_t a = 0; a < 2; ++a) {
         if (!axes[a].path) {
             continue;
@@ -116,6 +122,13 @@ std::array<Resolution, 2> ChooseCauses(const HypothesisTests& tests,
         if (axes[a].routing && MisroutesAxis(*axes[a].routing, a == 1)) {
             result[a].kind = Resolution::Kind::Routing;
             result[a].routing = *axes[a].routing;
+            x[a].kind = Explanation::Kind::Smooth;
+        } else if (axes[a].tears) {
+            // Torn words take in the jumps they make; until there are enough of them to name
+            // the latch, no other cause is named for jumps that are all torn words.
+            result[a].kind = latch ? Resolution::Kind::Latch : Resolution::Kind::Unexplained;
+            result[a].tears = *axes[a].tears;
+            result[a].fewTears = !latch;
             x[a].kind = Explanation::Kind::Smooth;
         } else if (x[a].kind == Explanation::Kind::WrongCode) {
             result[a].kind = Resolution::Kind::WrongCode;
