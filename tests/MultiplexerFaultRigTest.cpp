@@ -1,5 +1,6 @@
 // Faults of the multiplexer itself on the simulated rig, through the real scan cycle: a latch
-// that does not hold is named by its torn words, and nothing else is taken for one.
+// that does not hold is named by its torn words, and nothing else is taken for one; a select
+// line stuck so that its copies read one value all along is named by the carries they miss.
 
 #include "LineCheckRigScene.h"
 
@@ -157,5 +158,38 @@ TEST(MultiplexerFaultRigTest, AStuckOrSwappedLineIsNoTornWord) {
             EXPECT_FALSE(Says(now, Latch)) << c.name << ": " << now.summary;
         });
         EXPECT_TRUE(Says(r, c.says)) << c.name << ": " << r.summary;
+    }
+}
+
+// Control bit 0 stuck at 0 while the elevation stands: Az-MB reads the idle Az-HB and El-LB the
+// standing El-HB, each one value all along. The turning azimuth's Az-LB carries into Az-MB while
+// Az-MB keeps still, which no healthy encoder and no single line does: in BCD every 20 steps, in
+// plain Gray over 360 steps once a turn, at the wrap.
+TEST(MultiplexerFaultRigTest, SelectBitZeroStuckAtZeroWithTheElevationStandingIsNamed) {
+    struct Case {
+        const char* name;
+        EncoderCode code;
+        double seconds;
+    };
+    const Case cases[] = {{"BCD", EncoderCode::Bcd, 60.0},
+                          {"plain Gray", EncoderCode::Gray, 300.0}};
+    for (const Case& c : cases) {
+        Scene s;
+        const bool gray = c.code == EncoderCode::Gray;
+        s.SetCodes(c.code, c.code, gray, gray);
+        s.rig.StopMotion();
+        s.rig.SetAzimuth(200);
+        s.rig.SetElevation(45);
+        s.rig.SetMotion(RigAxis::Azimuth, Turning(6.0));
+        MultiplexerFaults m;
+        m.brokenSelectBit = 0;
+        m.brokenSelectLevel = 0;
+        s.rig.SetMultiplexerFaults(m);
+        const LineCheckReport r = RunFor(s, c.seconds);
+        EXPECT_EQ(r.summary, "Multiplexer select line of control bit 0 stuck at 0: Az-MB reads "
+                             "Az-HB's lines; El-LB reads El-HB's lines. Check that line from the "
+                             "port to the multiplexer.")
+            << c.name;
+        EXPECT_EQ(Blamed(r), "") << c.name;
     }
 }

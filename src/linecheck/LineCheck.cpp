@@ -197,6 +197,7 @@ void LineCheck::StartSegment(const CycleEntry& e) {
         s.turnovers[a].emplace(*s.tables[a], divisor_);
         s.tears[a].emplace(*s.tables[a], divisor_);
     }
+    s.routing = SelectLineCheck(s.tables[0].get(), s.tables[1].get());
     // The re-readings under every single cause run from the segment's first cycle on, so that
     // they are ready when the record turns rough.
     s.tests = std::make_unique<HypothesisTests>(s.tables[0].get(), s.tables[1].get(), divisor_);
