@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <vector>
 
 namespace {
 
@@ -48,19 +49,28 @@ SelectLineCheck::SelectLineCheck(const CodeTable* azimuth, const CodeTable* elev
         if (below < 0 || !table) {
             continue;
         }
+        // The two groups' values at each position, read once: the table may have 32768.
+        const int modulus = table->Modulus();
+        std::vector<std::uint8_t> lower(static_cast<std::size_t>(modulus));
+        std::vector<std::uint8_t> upper(static_cast<std::size_t>(modulus));
+        for (int p = 0; p < modulus; ++p) {
+            const std::uint16_t word = table->WordAt(p);
+            lower[static_cast<std::size_t>(p)] = GroupValue(below, el ? 0 : word, el ? word : 0);
+            upper[static_cast<std::size_t>(p)] = GroupValue(g, el ? 0 : word, el ? word : 0);
+        }
         std::array<std::uint32_t, 32> seenUp{}, quietUp{}, seenDown{}, quietDown{};
-        for (int p = 0; p < table->Modulus(); ++p) {
-            const std::uint16_t from = table->WordAt(p);
-            const std::uint8_t a = GroupValue(below, el ? 0 : from, el ? from : 0);
-            const std::uint8_t mine = GroupValue(g, el ? 0 : from, el ? from : 0);
+        for (int p = 0; p < modulus; ++p) {
+            const std::uint8_t a = lower[static_cast<std::size_t>(p)];
+            const std::uint8_t mine = upper[static_cast<std::size_t>(p)];
             for (int step = 1; step <= LongestStep; ++step) {
                 for (const int direction : {1, -1}) {
-                    const std::uint16_t to = table->WordAt(p + direction * step);
-                    const std::uint8_t b = GroupValue(below, el ? 0 : to, el ? to : 0);
+                    const auto q = static_cast<std::size_t>(
+                        ((p + direction * step) % modulus + modulus) % modulus);
+                    const std::uint8_t b = lower[q];
                     if (a == b) {
                         continue;
                     }
-                    const bool still = GroupValue(g, el ? 0 : to, el ? to : 0) == mine;
+                    const bool still = upper[q] == mine;
                     (direction > 0 ? seenUp : seenDown)[a] |= 1u << b;
                     (direction > 0 ? quietUp : quietDown)[a] |= still ? 1u << b : 0u;
                 }
