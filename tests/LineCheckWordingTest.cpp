@@ -107,11 +107,27 @@ TEST(LineCheckWordingTest, EachSymptomHasItsSentenceAndItsShortForm) {
     select.routing = {1, 0, {2, 1, 2, -1, -1}};
     AxisSymptom selectOne = Symptom(Kind::SelectLine, true);
     selectOne.routing = {2, 0, {0, 1, 2, -1, 0}};
+    AxisSymptom torn = Symptom(Kind::TornWords, false);
+    torn.torn = 3;
+    torn.jumps = 6;
+    AxisSymptom tornOnce = Symptom(Kind::TornWords, true);
+    tornOnce.torn = 1;
+    tornOnce.jumps = 1;
     struct Case {
         AxisSymptom symptom;
         std::string sentence, inShort;
     };
     const Case cases[] = {
+        {torn,
+         "Multiplexer latch not holding: Az read torn words in 3 cycles (the groups of its word "
+         "read from both sides of a step, whole again the next cycle); its 6 jumps are explained "
+         "by it. Check the multiplexer's latch (select value 3).",
+         "latch not holding: 3 torn words, 6 jumps explained by it"},
+        {tornOnce,
+         "Multiplexer latch not holding: El read torn words in 1 cycle (the groups of its word "
+         "read from both sides of a step, whole again the next cycle); its jump is explained by "
+         "it. Check the multiplexer's latch (select value 3).",
+         "latch not holding: 1 torn word, 1 jump explained by it"},
         {select,
          "Multiplexer select line of control bit 1 stuck at 0: Az-LB reads Az-HB's lines; El-LB "
          "and El-HB are never routed. Check that line from the port to the multiplexer.",
@@ -238,6 +254,13 @@ TEST(LineCheckWordingTest, TheVerdictLineAndTheAxisPanelSayWhatWasFoundOrWhatIsM
     LineCheckFindings cross = Judged();
     cross.axes[0].symptoms = {Symptom(Kind::CrossSwap, false, 8, 3)};
     cross.axes[1].symptoms = {Symptom(Kind::CrossSwap, true, 8, 3)};
+    LineCheckFindings latch = Judged();
+    latch.axes[0].symptoms = {Symptom(Kind::TornWords, false)};
+    latch.axes[0].symptoms[0].torn = 3;
+    latch.axes[0].symptoms[0].jumps = 6;
+    latch.axes[1].symptoms = {Symptom(Kind::TornWords, true)};
+    latch.axes[1].symptoms[0].torn = 2;
+    latch.axes[1].symptoms[0].jumps = 4;
     LineCheckFindings two = Judged();
     two.axes[0].symptoms = {Symptom(Kind::Swap, false, 6, 7), Symptom(Kind::Floating, false, 1)};
     two.axes[1].tooFast = true;
@@ -261,6 +284,12 @@ TEST(LineCheckWordingTest, TheVerdictLineAndTheAxisPanelSayWhatWasFoundOrWhatIsM
          "Az line L8 (Az-MB, pin 10) and El line L53 (El-LB, pin 10) swapped: with them "
          "exchanged both records run smooth.",
          "L8 swapped with El L53", "L53 swapped with Az L8"},
+        {"a latch seen on both axes is said once", latch,
+         "Multiplexer latch not holding: Az read torn words in 3 cycles and El in 2 (the groups "
+         "of a word read from both sides of a step, whole again the next cycle); their 10 jumps "
+         "are explained by it. Check the multiplexer's latch (select value 3).",
+         "latch not holding: 3 torn words, 6 jumps explained by it",
+         "latch not holding: 2 torn words, 4 jumps explained by it"},
         {"faults before notes", two,
          "Az lines L6 (Az-MB, pin 13) and L7 (Az-MB, pin 12) swapped: with them exchanged the "
          "record runs smooth. Az line L1 (Az-LB, pin 13) floating or on a step edge: its level "

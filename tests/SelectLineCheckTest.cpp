@@ -99,3 +99,68 @@ TEST(SelectLineCheckTest, EachBrokenSelectLineRoutesAsTheMultiplexerSeesIt) {
         }
     }
 }
+
+namespace {
+
+// Control bit 0 stuck at 0 on BCD encoders: Az-MB reads Az-HB (idle below 400) and El-LB reads
+// El-HB, the elevation standing at 45; the azimuth moves through the given positions.
+std::optional<SelectLineFault> JudgeBcd(const std::vector<int>& azimuth) {
+    const CodeTable az({false, LineCode::Bcd, 360, 0});
+    const CodeTable el({true, LineCode::Bcd, 360, 0});
+    SelectLineCheck check(&az, &el);
+    const std::uint16_t elHigh = el.WordAt(45) & 0x3E0;
+    for (const int p : azimuth) {
+        check.Feed(static_cast<std::uint16_t>(az.WordAt(p) & 0x7C1F),
+                   static_cast<std::uint16_t>(elHigh | elHigh >> 5));
+    }
+    return check.Fault();
+}
+
+std::vector<int> Through(int from, int to) {
+    std::vector<int> positions;
+    for (int p = from; p != to; p += from < to ? 1 : -1) {
+        positions.push_back(p);
+    }
+    positions.push_back(to);
+    return positions;
+}
+
+} // namespace
+
+TEST(SelectLineCheckTest, AStillGroupTellsOnceTheGroupBelowCarriedIntoItThreeTimesOneWay) {
+    struct Case {
+        const char* name;
+        std::vector<int> azimuth;
+        bool found;
+    };
+    std::vector<int> there = Through(15, 45);
+    const std::vector<int> back = Through(44, 15);
+    there.insert(there.end(), back.begin(), back.end());
+    std::vector<int> twoSteps;
+    for (int p = 15; p <= 65; p += 2) {
+        twoSteps.push_back(p);
+    }
+    const Case cases[] = {
+        {"up across 20, 40 and 60", Through(15, 65), true},
+        {"up across 20 and 40", Through(15, 59), false},
+        {"down across 60, 40 and 20", Through(65, 15), true},
+        {"two steps a cycle across 20, 40 and 60", twoSteps, true},
+        {"up across 20 and 40, then back across both", there, false},
+    };
+    for (const Case& c : cases) {
+        const std::optional<SelectLineFault> f = JudgeBcd(c.azimuth);
+        ASSERT_EQ(f.has_value(), c.found) << c.name;
+        if (f) {
+            EXPECT_EQ(f->bit, 0) << c.name;
+            EXPECT_EQ(f->level, 0) << c.name;
+        }
+    }
+    // The same motion read whole: Az-MB follows its carries.
+    const CodeTable az({false, LineCode::Bcd, 360, 0});
+    const CodeTable el({true, LineCode::Bcd, 360, 0});
+    SelectLineCheck healthy(&az, &el);
+    for (const int p : Through(15, 65)) {
+        healthy.Feed(az.WordAt(p), el.WordAt(0));
+    }
+    EXPECT_FALSE(healthy.Fault().has_value());
+}

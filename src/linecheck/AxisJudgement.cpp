@@ -64,7 +64,12 @@ public:
             Routing(x.routing);
             return out_;
         }
-        if (x.kind == Resolution::Kind::Found) {
+        if (x.kind == Resolution::Kind::Latch) {
+            AxisSymptom s = Symptom(Kind::TornWords, el_);
+            s.torn = x.tears.torn;
+            s.jumps = x.tears.jumps;
+            Say(s);
+        } else if (x.kind == Resolution::Kind::Found) {
             Found(x.causes[0]);
         } else if (x.kind == Resolution::Kind::Ambiguous) {
             Suspects(x.causes);
@@ -222,7 +227,7 @@ private:
             AxisSymptom s = Symptom(Kind::Unexplained, el_);
             s.jumps = path.jumps;
             s.invalidDigits = path.invalidCycles > 0;
-            s.fewCycles = path.Bad() < HypothesisTests::MinimumEvidence;
+            s.fewCycles = path.Bad() < HypothesisTests::MinimumEvidence || r_.resolution->fewTears;
             Say(s);
         }
         AxisSymptom unused = Symptom(Kind::UnusedActive, el_);
@@ -235,9 +240,11 @@ private:
         if (!unused.lines.empty()) {
             Say(unused);
         } else if (path.outOfRange > 0 && k != Resolution::Kind::Found &&
-                   k != Resolution::Kind::Ambiguous && k != Resolution::Kind::Unexplained) {
+                   k != Resolution::Kind::Ambiguous && k != Resolution::Kind::Unexplained &&
+                   k != Resolution::Kind::Latch) {
             // Jumps no cause explains point at the wiring: the pulses are not to be checked
-            // as well, which would be a second action for one fault.
+            // as well, which would be a second action for one fault. Torn words take in the
+            // positions they put outside the turn.
             AxisSymptom s = Symptom(Kind::OutOfRange, el_);
             s.pulses = r_.table->Setup().pulses;
             s.lowest = path.lowest;

@@ -57,7 +57,8 @@ void FindCrossSwap(const std::array<Explanation, 2>& x, std::array<Resolution, 2
         }
         for (const Candidate& d : x[1].candidates) {
             if (d.h == c.h) {
-                result[0] = result[1] = Resolution{Resolution::Kind::Found, {c.h}, {}, {}};
+                result[0] = result[1] =
+                    Resolution{Resolution::Kind::Found, {c.h}, {}, {}, {}, false};
                 return;
             }
         }
@@ -84,7 +85,7 @@ std::optional<int> StuckLineTakingInJumps(const Explanation& x, const LineRules&
 // The least uneven candidates of one open axis, and whether they name its cause.
 Resolution ChooseAmong(const Explanation& x, bool elevation, const AxisReading& axis) {
     const std::vector<Candidate>& c = x.candidates;
-    Resolution r{Resolution::Kind::Unexplained, {}, {}, {}};
+    Resolution r{Resolution::Kind::Unexplained, {}, {}, {}, {}, false};
     if (c.empty()) {
         if (const std::optional<int> bit = StuckLineTakingInJumps(x, *axis.rules)) {
             r.kind = Resolution::Kind::Found;
@@ -145,6 +146,11 @@ std::array<Resolution, 2> ChooseCauses(const HypothesisTests& tests,
     const TrajectoryCounts& az = axes[0].path ? *axes[0].path : none;
     const TrajectoryCounts& el = axes[1].path ? *axes[1].path : none;
     std::array<Explanation, 2> x{};
+    // Both encoders share the latch: once one axis names it, the other's torn words are its too.
+    bool latch = false;
+    for (const AxisReading& axis : axes) {
+        latch = latch || (axis.tears && axis.tears->torn >= TornWordWatch::TellingTears);
+    }
     for (std::size_t a = 0; a < 2; ++a) {
         if (!axes[a].path) {
             continue;
@@ -154,6 +160,13 @@ std::array<Resolution, 2> ChooseCauses(const HypothesisTests& tests,
         if (axes[a].routing && MisroutesAxis(*axes[a].routing, a == 1)) {
             result[a].kind = Resolution::Kind::Routing;
             result[a].routing = *axes[a].routing;
+            x[a].kind = Explanation::Kind::Smooth;
+        } else if (axes[a].tears) {
+            // Torn words take in the jumps they make; until there are enough of them to name
+            // the latch, no other cause is named for jumps that are all torn words.
+            result[a].kind = latch ? Resolution::Kind::Latch : Resolution::Kind::Unexplained;
+            result[a].tears = *axes[a].tears;
+            result[a].fewTears = !latch;
             x[a].kind = Explanation::Kind::Smooth;
         } else if (x[a].kind == Explanation::Kind::WrongCode) {
             result[a].kind = Resolution::Kind::WrongCode;

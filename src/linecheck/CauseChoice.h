@@ -4,6 +4,7 @@
 #include "LineRules.h"
 #include "SelectLineCheck.h"
 #include "SettingCheck.h"
+#include "TornWordWatch.h"
 #include "Trajectory.h"
 
 #include <array>
@@ -16,6 +17,7 @@ struct Resolution {
         Smooth,
         TooFast,
         Routing, // a broken select line misroutes a group of the axis
+        Latch,   // the multiplexer's latch does not hold: its words read torn
         WrongCode,
         Setting,
         Found,
@@ -26,6 +28,9 @@ struct Resolution {
     std::vector<Hypothesis> causes; // Found: one; Ambiguous: the candidates
     SettingMistake setting;         // Setting
     SelectLineFault routing;        // Routing
+    TornWords tears;                // Latch
+    // Unexplained: every jump so far is a torn word, still too few to name the latch.
+    bool fewTears = false;
 };
 
 // One axis's record as read: its counts and its lines' evidence; null for an axis that is not
@@ -35,10 +40,13 @@ struct AxisReading {
     const LineRules* rules = nullptr;
     std::optional<SettingMistake> setting;  // a setting that explains the record
     std::optional<SelectLineFault> routing; // the multiplexer's signature, for both axes
+    std::optional<TornWords> tears;         // torn words that explain every rough cycle
 };
 
 // Puts each rough axis down to one cause where the re-readings allow it. A broken select line
-// that misroutes a group of the axis comes first, as it makes up the axis's words; then the code,
+// that misroutes a group of the axis comes first, as it makes up the axis's words. Next a latch
+// that does not hold, when torn words explain every rough cycle of the axis: named once either
+// axis has TellingTears of them, and until then no other cause is named for them. Then the code,
 // then a setting that explains the record: no line is blamed for what a setting explains. A pair
 // across the axes that makes both rough axes smooth is one cause for both and comes first;
 // otherwise the cause under which the record runs most evenly, when it is the only one. A cause is

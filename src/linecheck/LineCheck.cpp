@@ -195,7 +195,9 @@ void LineCheck::StartSegment(const CycleEntry& e) {
         s.rules[a] = std::make_unique<LineRules>(*s.tables[a], divisor_);
         s.paths[a].emplace(divisor_);
         s.turnovers[a].emplace(*s.tables[a], divisor_);
+        s.tears[a].emplace(*s.tables[a], divisor_);
     }
+    s.routing = SelectLineCheck(s.tables[0].get(), s.tables[1].get());
     // The re-readings under every single cause run from the segment's first cycle on, so that
     // they are ready when the record turns rough.
     s.tests = std::make_unique<HypothesisTests>(s.tables[0].get(), s.tables[1].get(), divisor_);
@@ -227,6 +229,7 @@ void LineCheck::FeedSegment(const CycleEntry& e) {
             s.rules[a]->Feed(word);
             s.paths[a]->Feed(*s.tables[a], d);
             s.turnovers[a]->Feed(d);
+            s.tears[a]->Feed(word);
         }
     }
     s.fed = e.serial + 1;
@@ -245,7 +248,8 @@ void LineCheck::Resolve() {
     for (std::size_t a = 0; a < 2; ++a) {
         if (s.paths[a]) {
             axes[a] = {&s.paths[a]->Counts(), s.rules[a].get(),
-                       s.turnovers[a]->Mistake(s.paths[a]->Counts()), routing};
+                       s.turnovers[a]->Mistake(s.paths[a]->Counts()), routing,
+                       s.tears[a]->Signature()};
         }
     }
     s.resolved = ChooseCauses(*s.tests, axes);

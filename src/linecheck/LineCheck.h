@@ -8,6 +8,7 @@
 #include "LineRules.h"
 #include "SelectLineCheck.h"
 #include "SettingCheck.h"
+#include "TornWordWatch.h"
 #include "TracePoints.h"
 #include "Trajectory.h"
 #include "WiggleTest.h"
@@ -113,6 +114,7 @@ private:
         std::array<std::unique_ptr<LineRules>, 2> rules;
         std::array<std::optional<Trajectory>, 2> paths;
         std::array<std::optional<TurnOverWatch>, 2> turnovers;
+        std::array<std::optional<TornWordWatch>, 2> tears;
         SelectLineCheck routing;
         std::unique_ptr<HypothesisTests> tests;
         std::array<Resolution, 2> resolved;

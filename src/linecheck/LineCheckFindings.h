@@ -68,6 +68,8 @@ struct AxisSymptom {
         OutOfRange,    // positions `lowest`..`highest` beyond 0..pulses-1
         Setting,       // `setting` explains the record
         SelectLine,    // `routing`: a broken select line of the multiplexer
+        TornWords,     // the multiplexer's latch does not hold: `torn` cycles read torn, and the
+                       // `jumps` into and out of them explained by it
     };
     Kind kind = Kind::Unexplained;
     bool elevation = false;
@@ -75,7 +77,8 @@ struct AxisSymptom {
     bool active = false;                   // Stuck
     int changes = 0, neighbourChanges = 0; // Stuck: its own and its neighbour's since
     int missed = 0, judged = 0;            // MissesChanges
-    int jumps = 0;                         // Unexplained
+    int jumps = 0;                         // Unexplained, TornWords
+    int torn = 0;                          // TornWords
     bool invalidDigits = false;            // Unexplained: some cycles had invalid BCD digits
     bool fewCycles = false;                // Unexplained: too few rough cycles to tell
     LineCode code = LineCode::None;        // WrongCode: the code ticked

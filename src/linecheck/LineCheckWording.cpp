@@ -159,6 +159,30 @@ std::string SelectLineSentence(const SelectLineFault& f) {
            ". Check that line from the port to the multiplexer.";
 }
 
+// A latch that does not hold, as seen on one axis or both: one sentence for the rig, since both
+// encoders share the latch.
+std::string LatchSentence(const std::vector<const AxisSymptom*>& seen) {
+    std::string axes;
+    int jumps = 0;
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        const AxisSymptom& s = *seen[i];
+        axes +=
+            i == 0 ? std::string(AxisName(s.elevation)) + " read torn words in " +
+                         std::to_string(s.torn) + (s.torn == 1 ? " cycle" : " cycles")
+                   : std::string(" and ") + AxisName(s.elevation) + " in " + std::to_string(s.torn);
+        jumps += s.jumps;
+    }
+    const bool both = seen.size() > 1;
+    std::string s = "Multiplexer latch not holding: " + axes + " (the groups of " +
+                    (both ? "a" : "its") +
+                    " word read from both sides of a step, whole again the next cycle)";
+    if (jumps > 0) {
+        s += std::string("; ") + (both ? "their " : "its ") +
+             (jumps == 1 ? "jump is" : std::to_string(jumps) + " jumps are") + " explained by it";
+    }
+    return s + ". Check the multiplexer's latch (select value 3).";
+}
+
 // The note for an axis that only turns faster than the jump threshold.
 std::string TooFastNote(const AxisFindings& a) {
     return std::string(AxisName(a.elevation)) + " turns more than 1/" +
@@ -293,6 +317,8 @@ std::string SymptomSentence(const AxisSymptom& s) {
         return SettingSentence(s);
     case Kind::SelectLine:
         return SelectLineSentence(s.routing);
+    case Kind::TornWords:
+        return LatchSentence({&s});
     }
     return {};
 }
@@ -331,6 +357,10 @@ std::string SymptomInShort(const AxisSymptom& s) {
     case Kind::SelectLine:
         return "multiplexer select line " + std::to_string(s.routing.bit) + " stuck at " +
                std::to_string(s.routing.level);
+    case Kind::TornWords:
+        return "latch not holding: " + std::to_string(s.torn) +
+               (s.torn == 1 ? " torn word, " : " torn words, ") + std::to_string(s.jumps) +
+               (s.jumps == 1 ? " jump" : " jumps") + " explained by it";
     }
     return {};
 }
@@ -370,10 +400,19 @@ std::string SummaryText(const LineCheckFindings& f) {
     if (!f.anyActive) {
         return "No line active: multiplexer unplugged, encoders unpowered, or both axes at code 0.";
     }
+    std::vector<const AxisSymptom*> torn;
+    for (const AxisFindings& a : f.axes) {
+        for (const AxisSymptom& s : a.symptoms) {
+            if (s.kind == Kind::TornWords) {
+                torn.push_back(&s);
+            }
+        }
+    }
     std::vector<std::string> said;
     for (const AxisFindings& a : f.axes) {
         for (const AxisSymptom& s : a.symptoms) {
-            const std::string sentence = SymptomSentence(s);
+            const std::string sentence =
+                s.kind == Kind::TornWords ? LatchSentence(torn) : SymptomSentence(s);
             if (std::find(said.begin(), said.end(), sentence) == said.end()) {
                 said.push_back(sentence);
             }

@@ -1,6 +1,8 @@
 #include "SelectLineCheck.h"
 
+#include <algorithm>
 #include <bit>
+#include <vector>
 
 namespace {
 
@@ -20,7 +22,66 @@ int LowestBit(int group) {
     return WiringGroups[static_cast<std::size_t>(group)].axisBits[LinesPerGroup - 1];
 }
 
+// The group of the same axis with the next lower lines, or -1.
+int GroupBelow(int group) {
+    const WiringGroup& g = WiringGroups[static_cast<std::size_t>(group)];
+    int below = -1;
+    for (int h = 0; h < GroupCount; ++h) {
+        const WiringGroup& other = WiringGroups[static_cast<std::size_t>(h)];
+        if (other.elevation == g.elevation && LowestBit(h) < LowestBit(group) &&
+            (below < 0 || LowestBit(h) > LowestBit(below))) {
+            below = h;
+        }
+    }
+    return below;
+}
+
 } // namespace
+
+SelectLineCheck::SelectLineCheck(const CodeTable* azimuth, const CodeTable* elevation) {
+    // Steps of one and two positions: how far an axis moves in a cycle at the speeds a
+    // technician turns by hand.
+    constexpr int LongestStep = 2;
+    for (int g = 0; g < GroupCount; ++g) {
+        const int below = GroupBelow(g);
+        const bool el = WiringGroups[static_cast<std::size_t>(g)].elevation;
+        const CodeTable* table = el ? elevation : azimuth;
+        if (below < 0 || !table) {
+            continue;
+        }
+        // The two groups' values at each position, read once: the table may have 32768.
+        const int modulus = table->Modulus();
+        std::vector<std::uint8_t> lower(static_cast<std::size_t>(modulus));
+        std::vector<std::uint8_t> upper(static_cast<std::size_t>(modulus));
+        for (int p = 0; p < modulus; ++p) {
+            const std::uint16_t word = table->WordAt(p);
+            lower[static_cast<std::size_t>(p)] = GroupValue(below, el ? 0 : word, el ? word : 0);
+            upper[static_cast<std::size_t>(p)] = GroupValue(g, el ? 0 : word, el ? word : 0);
+        }
+        std::array<std::uint32_t, 32> seenUp{}, quietUp{}, seenDown{}, quietDown{};
+        for (int p = 0; p < modulus; ++p) {
+            const std::uint8_t a = lower[static_cast<std::size_t>(p)];
+            const std::uint8_t mine = upper[static_cast<std::size_t>(p)];
+            for (int step = 1; step <= LongestStep; ++step) {
+                for (const int direction : {1, -1}) {
+                    const auto q = static_cast<std::size_t>(
+                        ((p + direction * step) % modulus + modulus) % modulus);
+                    const std::uint8_t b = lower[q];
+                    if (a == b) {
+                        continue;
+                    }
+                    const bool still = upper[q] == mine;
+                    (direction > 0 ? seenUp : seenDown)[a] |= 1u << b;
+                    (direction > 0 ? quietUp : quietDown)[a] |= still ? 1u << b : 0u;
+                }
+            }
+        }
+        for (std::size_t a = 0; a < 32; ++a) {
+            carryUp_[static_cast<std::size_t>(g)][a] = seenUp[a] & ~quietUp[a];
+            carryDown_[static_cast<std::size_t>(g)][a] = seenDown[a] & ~quietDown[a];
+        }
+    }
+}
 
 SelectLineFault SelectLineCheck::Predicted(int bit, int level) {
     SelectLineFault f;
@@ -50,6 +111,11 @@ void SelectLineCheck::Feed(std::uint16_t azWord, std::uint16_t elWord) {
     for (std::size_t g = 0; g < GroupCount; ++g) {
         if (cycles_ > 0 && value[g] != last_[g]) {
             ++changes_[g];
+        }
+        if (const int below = GroupBelow(static_cast<int>(g)); below >= 0 && cycles_ > 0) {
+            const auto b = static_cast<std::size_t>(below);
+            carriesUp_[g] += (carryUp_[g][last_[b]] >> value[b]) & 1u;
+            carriesDown_[g] += (carryDown_[g][last_[b]] >> value[b]) & 1u;
         }
         everActive_[g] = everActive_[g] || value[g] != 0;
         values_[g] |= 1u << value[g];
@@ -89,6 +155,13 @@ std::optional<SelectLineFault> SelectLineCheck::Fault() const {
                         ++telling;
                         continue;
                     }
+                }
+                // Kept still while the group below carried into it, one way, again and again.
+                const int carries = std::max(carriesUp_[gi], carriesDown_[gi]);
+                if (changes_[gi] == 0 && std::min(carriesUp_[gi], carriesDown_[gi]) == 0 &&
+                    carries >= TellingCarries) {
+                    ++telling;
+                    continue;
                 }
                 // Kept still while a group of higher lines of its axis changed: a healthy
                 // group's lines change more often than those above them.

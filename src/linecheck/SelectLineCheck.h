@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CodeTable.h"
 #include "EncoderWiring.h"
 
 #include <array>
@@ -28,11 +29,26 @@ struct SelectLineFault {
 // moment of the cycle, and without the latch the source may have moved on by a step or two
 // meanwhile: it reads the source's lines when at most two of its five lines differ from the
 // source's, in every cycle.
+//
+// A copy of a source that never changes keeps still; so does a healthy group while its axis
+// moves inside one of its values. What tells them apart is the group below it on its axis: in
+// BCD, where its lines change from 19 to 20 (or back), a step also changes lines of the group
+// above, so a group below that carried across such a step TellingCarries times one way, never
+// back, while the group above kept still, has a group above that does not follow. A line of the
+// group above that is stuck still leaves its other lines to change over such a motion. In Gray
+// a step changes one line, so only a wrap over several lines (359 -> 0 at 360 steps) is such a
+// change.
 class SelectLineCheck {
 public:
     static constexpr int TellingChanges = 4; // changes of a source that a copy follows
     static constexpr int TellingValues = 3;  // values a group goes through
     static constexpr int MovedOnLines = 2;   // lines a copy may differ in from its source
+    static constexpr int TellingCarries = 3; // carries of the group below, all one way
+
+    SelectLineCheck() = default;
+    // With the axes' code tables (null: the axis is not judged), the carries of each group into
+    // the one above are known.
+    SelectLineCheck(const CodeTable* azimuth, const CodeTable* elevation);
 
     void Feed(std::uint16_t azWord, std::uint16_t elWord);
     std::optional<SelectLineFault> Fault() const;
@@ -48,4 +64,9 @@ private:
     std::array<std::uint32_t, GroupCount> values_{}; // bit v: the group read value v
     // [g][h]: group g read as group h, give or take MovedOnLines, in every cycle.
     std::array<std::array<bool, GroupCount>, GroupCount> near_{};
+    // [g][a]: bit b set when the group below g going from value a to value b in one or two
+    // steps up (down) always changes lines of g too.
+    std::array<std::array<std::uint32_t, 32>, GroupCount> carryUp_{}, carryDown_{};
+    // Such changes of the group below each group, seen so far.
+    std::array<int, GroupCount> carriesUp_{}, carriesDown_{};
 };
