@@ -252,10 +252,8 @@ void LineCheckWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!trace_) {
         trace_ = new PositionTrace;
-        logTrace_ = new LogTrace;
         traces_ = new QStackedWidget;
         traces_->addWidget(trace_);
-        traces_->addWidget(logTrace_);
         traces_->setMinimumHeight(240);
         delete right_->takeAt(1); // the stretch that held its place
         right_->addWidget(traces_, 1);
@@ -383,6 +381,11 @@ void LineCheckWindow::ShowTraceOfLogOrLive() {
         return;
     }
     if (const LogJudgement* log = logControls_->Shown().get()) {
+        if (!logTrace_) {
+            // Built with the first log shown: a live check never needs it.
+            logTrace_ = new LogTrace;
+            traces_->addWidget(logTrace_);
+        }
         logTrace_->Show(log->trace);
         traces_->setCurrentWidget(logTrace_);
     } else {

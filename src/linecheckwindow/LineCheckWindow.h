@@ -68,7 +68,7 @@ public:
     BackgroundRereading* rereading() const { return rereading_; }
     PositionTrace* trace(); // null until the window is first shown
     // An opened log's trace over the whole log, in the live trace's place while the log shows;
-    // null until the window is first shown.
+    // null until a log is first shown in the shown window.
     LogTrace* logTrace();
     WigglePanel* wiggle();
     QMessageBox* saveFailure() const { return saveFailure_; }
