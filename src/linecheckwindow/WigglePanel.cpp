@@ -106,7 +106,7 @@ WigglePanel::WigglePanel(LineCheck& check, std::function<void()> beep, QWidget* 
         Refresh();
     });
     look_ = new QTimer(this);
-    look_->setInterval(LookMs);
+    look_->setInterval(IdleLookMs);
     connect(look_, &QTimer::timeout, this, &WigglePanel::Refresh);
     Refresh();
 }
@@ -123,6 +123,9 @@ void WigglePanel::Refresh() {
         }
     }
     const bool active = r.state != WiggleState::Off;
+    if (const int interval = active ? LookMs : IdleLookMs; look_->interval() != interval) {
+        look_->setInterval(interval);
+    }
     start_->setEnabled(!active);
     stop_->setEnabled(active);
     counter_->setText(QString::number(r.events));

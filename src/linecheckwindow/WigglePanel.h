@@ -20,6 +20,8 @@ class WigglePanel : public QGroupBox {
 public:
     // A few looks a second: an event heard within a cycle or so of the wiggle that made it.
     static constexpr int LookMs = 200;
+    // While no test runs, a look a second is enough to notice one started from the phone.
+    static constexpr int IdleLookMs = 1000;
 
     explicit WigglePanel(LineCheck& check, std::function<void()> beep = {},
                          QWidget* parent = nullptr);
