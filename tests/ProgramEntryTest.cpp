@@ -24,12 +24,14 @@
 #include <QTest>
 #include <QTimer>
 #include <arpa/inet.h>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -81,6 +83,19 @@ int RemoteViewThreads() {
         found += name == "remote view";
     }
     return found;
+}
+
+// Whether the remote view's thread has left the process within 2 s. Its QThread's wait returns
+// once the thread's function has returned; the system thread leaves /proc/self/task a moment
+// later, longer on a loaded machine.
+bool RemoteViewThreadGone() {
+    for (int i = 0; i < 200; ++i) {
+        if (RemoteViewThreads() == 0) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
 }
 
 void Note(QWidget& main) {
@@ -167,7 +182,7 @@ TEST(ProgramEntry, RealPortProgramShowsOnlyItsMainWindowAndEndsWhenItClosesWithT
     ASSERT_NE(seen.remotePort, 0);
     EXPECT_FALSE(Accepts(seen.remotePort)); // the server has stopped
     EXPECT_EQ(seen.remoteViewThreads, 1);
-    EXPECT_EQ(RemoteViewThreads(), 0); // and its thread has ended
+    EXPECT_TRUE(RemoteViewThreadGone()); // and its thread has ended
     const auto writes = port.Writes();
     ASSERT_GE(writes.size(), 2u);
     EXPECT_EQ(writes[writes.size() - 2], (RecordingPort::Write{0x378, 0x0000}));
@@ -192,7 +207,7 @@ TEST(ProgramEntry, SimulatedRigProgramShowsThePanelBesideAndEndsWhenTheMainWindo
     ASSERT_NE(seen.remotePort, 0);
     EXPECT_FALSE(Accepts(seen.remotePort)); // the server has stopped
     EXPECT_EQ(seen.remoteViewThreads, 1);
-    EXPECT_EQ(RemoteViewThreads(), 0); // and its thread has ended
+    EXPECT_TRUE(RemoteViewThreadGone()); // and its thread has ended
     EXPECT_GT(seen.panelFrame.left(), seen.mainFrame.right());
     EXPECT_EQ(seen.panelFrame.top(), seen.mainFrame.top());
 }

@@ -180,6 +180,12 @@ TEST_P(RemoteViewEntry, APageGetsTheLinesEachShownCycleTheLineChecksWordsAndTheW
     EXPECT_FALSE(words.value("verdict").toString().isEmpty());
     EXPECT_EQ(words.value("lines").toArray().size(), 25);
 
+    // Only the cycles this test shows may reach the wiggle test, or a cycle of the form's own
+    // scan (the port's levels, not these) would count as events: the scan stops here, for good,
+    // and what it had handed over already is shown first.
+    form->FormClose();
+    QCoreApplication::processEvents();
+
     // The wiggle test comes with the cycles, off until a viewer starts it.
     const auto lastWiggle = [&] {
         for (auto m = viewer.messages.crbegin(); m != viewer.messages.crend(); ++m) {
