@@ -16,14 +16,6 @@ namespace {
 
 using Scene = LineCheckRigScene;
 
-AxisMotion Turning(double speed) {
-    return {MotionKind::Turning, speed, 0, 0};
-}
-
-AxisMotion Sweeping(int from, int to, double speed) {
-    return {MotionKind::Sweeping, speed, from, to};
-}
-
 // Runs the scene for `seconds` of virtual time; `each` sees the findings every 10 cycles.
 // `before` runs before each cycle.
 LineCheckReport RunFor(Scene& s, double seconds,

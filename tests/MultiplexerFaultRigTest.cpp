@@ -12,14 +12,6 @@ namespace {
 
 using Scene = LineCheckRigScene;
 
-AxisMotion Turning(double speed) {
-    return {MotionKind::Turning, speed, 0, 0};
-}
-
-AxisMotion Sweeping(int from, int to, double speed) {
-    return {MotionKind::Sweeping, speed, from, to};
-}
-
 void BreakLatch(Scene& s) {
     MultiplexerFaults m;
     m.latchBroken = true;

@@ -47,6 +47,15 @@ public:
     LineCheck check;
 };
 
+// An axis turning one way at `speed` steps a second, and one sweeping between two positions.
+inline AxisMotion Turning(double speed) {
+    return {MotionKind::Turning, speed, 0, 0};
+}
+
+inline AxisMotion Sweeping(int from, int to, double speed) {
+    return {MotionKind::Sweeping, speed, from, to};
+}
+
 // The healthy encoders the rig tests run: each arranges the rig and the window's settings alike.
 struct HealthyEncoder {
     const char* name;
