@@ -24,7 +24,9 @@
 // fourth, "recording", records every shown cycle to log files besides, fed from the UI thread as
 // the program feeds its recorder. The CPU of these two is set against the first
 // configuration's, round by round; the fifth, the main window without the line check, gives the
-// check's own cost, closed and open. A last measurement fills the line check's record with 60
+// check's own cost, closed and open, as a difference. The same cost is also measured directly in
+// the first two: the UI thread's CPU time of the check's taking in of cycles and of every event
+// its window gets. A last measurement fills the line check's record with 60
 // minutes of cycles and opens its window on it, for the memory that takes, and opens it on an
 // empty record beside, each first in a fresh process: the difference is the record's own share.
 
