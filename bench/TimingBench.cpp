@@ -24,7 +24,9 @@
 // fourth, "recording", records every shown cycle to log files besides, fed from the UI thread as
 // the program feeds its recorder. The CPU of these two is set against the first
 // configuration's, round by round; the fifth, the main window without the line check, gives the
-// check's own cost, closed and open. A last measurement fills the line check's record with 60
+// check's own cost, closed and open, as a difference. The same cost is also measured directly in
+// the first two: the UI thread's CPU time of the check's taking in of cycles and of every event
+// its window gets. A last measurement fills the line check's record with 60
 // minutes of cycles and opens its window on it, for the memory that takes, and opens it on an
 // empty record beside, each first in a fresh process: the difference is the record's own share.
 
@@ -43,6 +45,7 @@
 #include "RemoteViewEntry.h"
 #include "SerThread.h"
 #include "SimulatedRig.h"
+#include "WorkTimer.h"
 
 #include <QApplication>
 #include <QDir>
@@ -181,17 +184,50 @@ double ResidentMb() {
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0;
 }
 
+// The line check's own work on the UI thread, measured directly by the thread's CPU time: its
+// taking in of every cycle, and every event delivered to its window or anything in it (the
+// redraws with the findings worded, the tables and the trace set, the wiggle panel's looks, the
+// layout and the painting they cause). UI thread only.
+WorkTimer lineCheckOwnWork;
+const QObject* lineCheckWindow = nullptr; // whose events count as the check's work
+
+bool WithinLineCheckWindow(const QObject* receiver) {
+    for (const QObject* o = receiver; o; o = o->parent()) {
+        if (o == lineCheckWindow) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The application, with every event for the line check's window timed as the check's work.
+class BenchApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        if (lineCheckWindow && WithinLineCheckWindow(receiver)) {
+            const WorkTimer::Piece piece(lineCheckOwnWork);
+            return QApplication::notify(receiver, event);
+        }
+        return QApplication::notify(receiver, event);
+    }
+};
+
 // The line check as the program has it: it records every cycle the main window shows, and its
 // window, when open, draws. Owned by the main window, so it goes when the window does.
 class LineCheckBeside : public QObject {
 public:
     LineCheckBeside(TForm1& form, bool open) : QObject(&form), window_(check_) {
-        connect(&form, &TForm1::ValuesShown, this,
-                [this](const TShownValues& v) { check_.Add(v); });
+        connect(&form, &TForm1::ValuesShown, this, [this](const TShownValues& v) {
+            const WorkTimer::Piece piece(lineCheckOwnWork);
+            check_.Add(v);
+        });
+        lineCheckWindow = &window_;
         if (open) {
             window_.show();
         }
     }
+    ~LineCheckBeside() override { lineCheckWindow = nullptr; }
 
 private:
     LineCheck check_;
@@ -392,6 +428,7 @@ struct ProgramFigures {
     double cpuProcess = 0;
     double cpuUi = 0;
     double cpuWorker = 0;
+    double cpuLineCheck = 0;         // the line check's own work on the UI thread
     double residentMb = 0;           // at the end of the measurement
     Clock::time_point firstPaint{};  // of the main window
     std::vector<double> latenciesMs; // line flip to the component's change event
@@ -521,9 +558,11 @@ ProgramFigures MeasureProgram(const ProgramConfiguration& configuration, int cyc
     const long pollsStart = polls.load();
     const double processCpuStart = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - ViewersCpuSeconds();
     const double uiCpuStart = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    const std::chrono::nanoseconds lineCheckStart = lineCheckOwnWork.Spent();
     const Clock::time_point wallStart = Clock::now();
     RunLoopUntil([&] { return seenCycles.load() > cycles; });
     const double wall = Seconds(Clock::now() - wallStart);
+    figures.cpuLineCheck = 100.0 * Seconds(lineCheckOwnWork.Spent() - lineCheckStart) / wall;
     figures.cpuProcess =
         100.0 * (CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - ViewersCpuSeconds() - processCpuStart) /
         wall;
@@ -745,7 +784,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     int appArgc = 1;
     char* args[] = {argv[0], nullptr};
-    QApplication app(appArgc, args);
+    BenchApplication app(appArgc, args);
     QApplication::setQuitOnLastWindowClosed(false);
     // The figures are read by people and scripts alike, always with "." (the application
     // object has just applied the user's locale, whose decimal point printf would use).
@@ -758,12 +797,19 @@ int main(int argc, char** argv) {
         // The line check's own figures alone, for working on the check.
         const RecordMemory memory = MeasureRecordMemory();
         const LineCheckWork w = MeasureLineCheckWork();
+        const std::vector<ProgramConfiguration> configurations = Configurations();
+        std::vector<double> ownClosed, ownOpen;
+        for (int r = 0; r < Rounds; ++r) {
+            ownClosed.push_back(MeasureProgram(configurations[0], CyclesPerRound).cpuLineCheck);
+            ownOpen.push_back(MeasureProgram(configurations[1], CyclesPerRound).cpuLineCheck);
+        }
         std::printf("BENCH linecheck_full_record_rss_mb=%.2f linecheck_empty_record_rss_mb=%.2f "
                     "linecheck_record_share_mb=%.2f linecheck_work_max_ms=%.3f "
                     "linecheck_save_log_ms=%.2f linecheck_save_start_ms=%.3f "
-                    "linecheck_swap_work_max_ms=%.3f\n",
+                    "linecheck_swap_work_max_ms=%.3f linecheck_own_cpu_pct_closed=%.3f "
+                    "linecheck_own_cpu_pct_open=%.3f\n",
                     memory.fullMb, memory.emptyMb, memory.fullMb - memory.emptyMb, w.workMaxMs,
-                    w.saveMs, w.saveStartMs, w.swapWorkMaxMs);
+                    w.saveMs, w.saveStartMs, w.swapWorkMaxMs, Median(ownClosed), Median(ownOpen));
         return 0;
     }
 
@@ -914,6 +960,17 @@ int main(int argc, char** argv) {
     PrintRow("line check open - none: CPU (% of a core)", Fixed(Median(openMore), 3), "<= 0.5");
     key("", "linecheck_cpu_more_pct_closed", Median(closedMore), 3);
     key("", "linecheck_cpu_more_pct_open", Median(openMore), 3);
+    // The same, measured directly: the check's and its window's own work on the UI thread.
+    std::vector<double> ownClosed, ownOpen;
+    for (const Round& round : rounds) {
+        ownClosed.push_back(round.programs[0].cpuLineCheck);
+        ownOpen.push_back(round.programs[1].cpuLineCheck);
+    }
+    PrintRow("line check closed: its own work (% of a core)", Fixed(Median(ownClosed), 3),
+             "<= 0.5");
+    PrintRow("line check open: its own work (% of a core)", Fixed(Median(ownOpen), 3), "<= 0.5");
+    key("", "linecheck_own_cpu_pct_closed", Median(ownClosed), 3);
+    key("", "linecheck_own_cpu_pct_open", Median(ownOpen), 3);
 
     // The remote view with its viewers against the main window alone, round by round.
     std::vector<double> remoteCpuMore;

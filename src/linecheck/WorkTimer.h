@@ -3,19 +3,23 @@
 #include <chrono>
 #include <ctime>
 
-// Keeps the longest of the pieces of work it has timed. A piece is timed by the CPU time of the
-// thread that does it, so that the time the thread spent waiting for a core another process
-// held does not count as the piece's own.
+// Keeps the longest of the pieces of work it has timed, and their sum. A piece is timed by the
+// CPU time of the thread that does it, so that the time the thread spent waiting for a core
+// another process held does not count as the piece's own. A piece timed inside another of the
+// same timer counts once, in the outer one's sum. One thread uses a timer.
 class WorkTimer {
 public:
     // Times one piece of work, from its construction to its end.
     class Piece {
     public:
-        explicit Piece(WorkTimer& timer) : timer_(timer), start_(Now()) {}
+        explicit Piece(WorkTimer& timer) : timer_(timer), start_(Now()) { ++timer_.depth_; }
         ~Piece() {
             const std::chrono::nanoseconds took = Now() - start_;
             if (took > timer_.longest_) {
                 timer_.longest_ = took;
+            }
+            if (--timer_.depth_ == 0) {
+                timer_.spent_ += took;
             }
         }
         Piece(const Piece&) = delete;
@@ -27,6 +31,8 @@ public:
     };
 
     std::chrono::nanoseconds Longest() const { return longest_; }
+    // All the pieces together.
+    std::chrono::nanoseconds Spent() const { return spent_; }
 
 private:
     static std::chrono::nanoseconds Now() {
@@ -36,4 +42,6 @@ private:
     }
 
     std::chrono::nanoseconds longest_{};
+    std::chrono::nanoseconds spent_{};
+    int depth_ = 0;
 };
