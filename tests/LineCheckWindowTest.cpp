@@ -188,7 +188,7 @@ TEST_F(LineCheckWindowTest, SaveLogWritesTheRecordAsACycleLog) {
     ASSERT_EQ(read.rows.size(), 20u);
     const auto start = check.Record()[0].CycleTime;
     for (std::size_t i = 0; i < read.rows.size(); ++i) {
-        const CycleEntry& e = check.Record()[i];
+        const CycleEntry e = check.Record().Shown(i);
         const auto ms =
             std::chrono::duration_cast<std::chrono::milliseconds>(e.CycleTime - start).count();
         EXPECT_EQ(read.rows[i], RowOf(e, ms, {.gap = i == 15})) << "row " << i;

@@ -69,8 +69,8 @@ TEST(ProgramTrueCycles, UiThreadBlockedAtRandomMomentsShowsOnlyTheRigsPosition) 
     EXPECT_GT(late, 0);
     ASSERT_EQ(check.Record().Size(), shown.size());
     for (std::size_t i = 0; i < check.Record().Size(); ++i) {
-        EXPECT_EQ(check.Record()[i].AzBin, 123) << i;
-        EXPECT_EQ(check.Record()[i].ElBin, 45) << i;
+        EXPECT_EQ(check.Record().Shown(i).AzBin, 123) << i;
+        EXPECT_EQ(check.Record().Shown(i).ElBin, 45) << i;
     }
 }
 

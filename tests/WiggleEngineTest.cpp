@@ -346,10 +346,10 @@ TEST(WiggleTestTest, TheLineCheckMarksStartAndStopInItsRecord) {
     check.Add(Cycle({}));
     const CycleRecord& r = check.Record();
     ASSERT_EQ(r.Size(), 4u);
-    EXPECT_FALSE(r[0].wiggleStart);
-    EXPECT_TRUE(r[1].wiggleStart);
-    EXPECT_FALSE(r[2].wiggleStart || r[2].wiggleStop);
-    EXPECT_TRUE(r[3].wiggleStop);
+    EXPECT_FALSE(r[0].WiggleStart());
+    EXPECT_TRUE(r[1].WiggleStart());
+    EXPECT_FALSE(r[2].WiggleStart() || r[2].WiggleStop());
+    EXPECT_TRUE(r[3].WiggleStop());
     EXPECT_EQ(check.Wiggle().Events(), 1);
     EXPECT_EQ(check.Wiggle().Findings().state, WiggleState::Off);
 }

@@ -111,7 +111,7 @@ TEST_F(WigglePanelTest, ASavedLogCarriesTheTestsStartStopAndGlitches) {
     Cycle(Az123);
     std::vector<CycleEntry> cycles;
     for (std::size_t i = 0; i < check.Record().Size(); ++i) {
-        cycles.push_back(check.Record()[i]);
+        cycles.push_back(check.Record().Shown(i));
     }
     const std::string log = CycleLogOf(cycles, LogHeader{});
     const auto marks = [&log] {

@@ -1,6 +1,7 @@
 #include "Decode.h"
 
 #include "AngleText.h"
+#include "EncoderWiring.h"
 
 #include <limits>
 
@@ -13,6 +14,13 @@ double AngleOf(std::uint16_t pulses, std::int32_t positionMinusExcess) {
 }
 
 TDecodeSettings DecodeAxis(TEncValues& v, const TCodeModes& modes, const TGrayTable& grayDecTab) {
+    const TDecodeSettings used = DecodePositions(v, modes, grayDecTab);
+    MakeAngleTexts(v);
+    return used;
+}
+
+TDecodeSettings DecodePositions(TEncValues& v, const TCodeModes& modes,
+                                const TGrayTable& grayDecTab) {
     // Each setting is read once per cycle: the UI thread may change it at any moment, and the
     // hand-over reports the values this cycle was decoded with.
     TDecodeSettings used{v.AzPuls.load(), v.ElPuls.load(), v.AzExcess.load(), v.ElExcess.load()};
@@ -40,7 +48,39 @@ TDecodeSettings DecodeAxis(TEncValues& v, const TCodeModes& modes, const TGrayTa
         used.ElExcess = 0;
         v.ElDeg = AngleOf(used.ElPuls, v.ElBin);
     }
+    return used;
+}
+
+void MakeAngleTexts(TEncValues& v) {
     v.AzDegStr = AngleText(v.AzDeg);
     v.ElDegStr = AngleText(v.ElDeg);
-    return used;
+}
+
+void DecodeAgain(TCycleValues& cycle, const TCodeModes& modes, const TDecodeSettings& settings,
+                 const TGrayTable& grayDecTab, bool texts) {
+    TEncValues v;
+    v.AzLB = cycle.AzLB;
+    v.AzMB = cycle.AzMB;
+    v.AzHB = cycle.AzHB;
+    v.ElLB = cycle.ElLB;
+    v.ElHB = cycle.ElHB;
+    v.AzLBBcd = BcdValueOf(cycle.AzLB);
+    v.AzMBBcd = BcdValueOf(cycle.AzMB);
+    v.AzHBBcd = BcdValueOf(cycle.AzHB);
+    v.ElLBBcd = BcdValueOf(cycle.ElLB);
+    v.ElHBBcd = BcdValueOf(cycle.ElHB);
+    v.AzPuls.store(settings.AzPuls);
+    v.ElPuls.store(settings.ElPuls);
+    v.AzExcess.store(settings.AzExcess);
+    v.ElExcess.store(settings.ElExcess);
+    DecodePositions(v, modes, grayDecTab);
+    cycle.AzGray = v.AzGray;
+    cycle.ElGray = v.ElGray;
+    cycle.AzBin = v.AzBin;
+    cycle.ElBin = v.ElBin;
+    if (texts) {
+        MakeAngleTexts(v);
+        cycle.AzDegStr = v.AzDegStr;
+        cycle.ElDegStr = v.ElDegStr;
+    }
 }

@@ -49,6 +49,17 @@ inline constexpr std::array<std::uint16_t, AzimuthLineCount> RawWeights{
 inline constexpr std::array<std::uint16_t, AzimuthLineCount> BcdWeights{
     1, 2, 4, 8, 10, 20, 40, 80, 100, 200, 400, 800, 1000, 2000, 4000};
 
+// The BCD value of the lines a raw value holds (bit i set: axis bit i active).
+constexpr std::uint16_t BcdValueOf(std::uint16_t raw) {
+    unsigned value = 0;
+    for (std::size_t bit = 0; bit < BcdWeights.size(); ++bit) {
+        if ((raw >> bit) & 1u) {
+            value += BcdWeights[bit];
+        }
+    }
+    return static_cast<std::uint16_t>(value);
+}
+
 // The positions BCD digits on an axis's lines can count: the azimuth's thousands digit has 3
 // lines (0..7), the elevation's hundreds digit 2 (0..3).
 inline constexpr int AzimuthBcdCapacity = 8000;

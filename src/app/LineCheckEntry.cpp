@@ -15,9 +15,9 @@ void AddLineCheck(TForm1& mainWindow, ExtraWindows& windows, LineCheck& check,
                      [&check, recorder](const TShownValues& values) {
                          check.Add(values);
                          if (recorder) {
-                             const CycleEntry& entry = check.Record().Back();
-                             recorder->RecordMarked(values, {.wiggleStart = entry.wiggleStart,
-                                                             .wiggleStop = entry.wiggleStop});
+                             const RecordedCycle& entry = check.Record().Back();
+                             recorder->RecordMarked(values, {.wiggleStart = entry.WiggleStart(),
+                                                             .wiggleStop = entry.WiggleStop()});
                          }
                      });
     auto window = std::make_unique<LineCheckWindow>(check);

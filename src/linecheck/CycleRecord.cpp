@@ -1,21 +1,122 @@
 #include "CycleRecord.h"
 
-#include <utility>
+#include "Decode.h"
+#include "GrayTables.h"
+
+#include <algorithm>
+
+static_assert(sizeof(RecordedCycle) == 40, "the record holds an hour of these");
+
+RecordedCycle::RecordedCycle(const CycleEntry& e)
+    : CycleTime(e.CycleTime), Cycle(e.Cycle), GlitchLines(e.GlitchLines), AzLB(e.AzLB),
+      AzMB(e.AzMB), AzHB(e.AzHB), ElLB(e.ElLB), ElHB(e.ElHB), Settings(e.Settings) {
+    flags_ = static_cast<std::uint8_t>(
+        (e.Modes.AzGray ? AzGrayFlag : 0) | (e.Modes.AzBin ? AzBinFlag : 0) |
+        (e.Modes.ElGray ? ElGrayFlag : 0) | (e.Modes.ElBin ? ElBinFlag : 0) |
+        (e.wiggleStart ? WiggleStartFlag : 0) | (e.wiggleStop ? WiggleStopFlag : 0));
+}
+
+TCodeModes RecordedCycle::Modes() const {
+    return {(flags_ & AzGrayFlag) != 0, (flags_ & AzBinFlag) != 0, (flags_ & ElGrayFlag) != 0,
+            (flags_ & ElBinFlag) != 0};
+}
 
 void CycleRecord::Append(const TShownValues& shown) {
     Append(CycleEntry(shown));
 }
 
-void CycleRecord::Append(CycleEntry entry) {
-    entry.serial = next_++;
-    entries_.push_back(std::move(entry));
+void CycleRecord::Append(const CycleEntry& entry) {
+    RecordedCycle kept(entry);
+    KeepWhatDoesNotDecode(kept, entry);
+    entries_.push_back(kept);
+    ++next_;
     while (entries_.size() > MaximumEntries ||
            (entries_.size() > 1 && entries_.back().CycleTime - entries_.front().CycleTime > Span)) {
         entries_.pop_front();
     }
+    // An axis's kept values stay while an entry may still need them: the newest ones from the
+    // first entry's serial or before.
+    for (std::deque<KeptAxis>& axis : kept_) {
+        while (axis.size() > 1 && axis[1].serial <= FirstSerial()) {
+            axis.pop_front();
+        }
+    }
 }
 
-const CycleEntry* CycleRecord::Find(std::uint64_t serial) const {
+// Runs once per cycle appended: the cycle is decoded again as the scan decoded it, and an axis
+// whose values that does not give back keeps its shown values beside the record, once for a
+// run of entries that show the same.
+void CycleRecord::KeepWhatDoesNotDecode(RecordedCycle& kept, const CycleEntry& shown) {
+    // The scan's groups never add up beyond the Gray table; a cycle from elsewhere may.
+    const bool decodable = shown.AzLB + shown.AzMB + shown.AzHB < GrayCodeCount &&
+                           shown.ElLB + shown.ElHB < GrayCodeCount;
+    TCycleValues again = shown;
+    if (decodable) {
+        EnsureGrayTables();
+        DecodeAgain(again, shown.Modes, shown.Settings, GrayDecTab, true);
+    }
+    for (const bool elevation : {false, true}) {
+        const KeptAxis as = elevation ? KeptAxis{next_, shown.ElGray, shown.ElBin, shown.ElDegStr}
+                                      : KeptAxis{next_, shown.AzGray, shown.AzBin, shown.AzDegStr};
+        const KeptAxis decoded = elevation
+                                     ? KeptAxis{next_, again.ElGray, again.ElBin, again.ElDegStr}
+                                     : KeptAxis{next_, again.AzGray, again.AzBin, again.AzDegStr};
+        if (decodable && as == decoded) {
+            continue;
+        }
+        kept.flags_ |= RecordedCycle::KeptFlag(elevation);
+        std::deque<KeptAxis>& axis = kept_[static_cast<std::size_t>(elevation)];
+        if (axis.empty() || !(axis.back() == as)) {
+            axis.push_back(as);
+        }
+    }
+}
+
+const CycleRecord::KeptAxis& CycleRecord::KeptFor(bool elevation, std::uint64_t serial) const {
+    const std::deque<KeptAxis>& axis = kept_[static_cast<std::size_t>(elevation)];
+    // The last kept values from that serial or before.
+    const auto after =
+        std::upper_bound(axis.begin(), axis.end(), serial,
+                         [](std::uint64_t s, const KeptAxis& k) { return s < k.serial; });
+    return *(after - 1);
+}
+
+CycleEntry CycleRecord::ShownAt(std::size_t i, bool texts) const {
+    const RecordedCycle& r = entries_[i];
+    CycleEntry e;
+    e.AzLB = r.AzLB;
+    e.AzMB = r.AzMB;
+    e.AzHB = r.AzHB;
+    e.ElLB = r.ElLB;
+    e.ElHB = r.ElHB;
+    e.Cycle = r.Cycle;
+    e.GlitchLines = r.GlitchLines;
+    e.Modes = r.Modes();
+    e.Settings = r.Settings;
+    e.CycleTime = r.CycleTime;
+    e.serial = FirstSerial() + i;
+    e.wiggleStart = r.WiggleStart();
+    e.wiggleStop = r.WiggleStop();
+    const bool azKept = (r.flags_ & RecordedCycle::AzKeptFlag) != 0;
+    const bool elKept = (r.flags_ & RecordedCycle::ElKeptFlag) != 0;
+    if (!azKept || !elKept) {
+        DecodeAgain(e, e.Modes, e.Settings, GrayDecTab, texts);
+    }
+    for (const bool elevation : {false, true}) {
+        if (!(elevation ? elKept : azKept)) {
+            continue;
+        }
+        const KeptAxis& k = KeptFor(elevation, e.serial);
+        (elevation ? e.ElGray : e.AzGray) = k.gray;
+        (elevation ? e.ElBin : e.AzBin) = k.bin;
+        if (texts) {
+            (elevation ? e.ElDegStr : e.AzDegStr) = k.text;
+        }
+    }
+    return e;
+}
+
+const RecordedCycle* CycleRecord::Find(std::uint64_t serial) const {
     if (serial < FirstSerial() || serial >= next_) {
         return nullptr;
     }

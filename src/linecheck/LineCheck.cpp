@@ -14,7 +14,7 @@ void LineCheck::Add(const TShownValues& cycle) {
     CycleEntry entry(cycle);
     entry.wiggleStart = std::exchange(wiggleStarted_, false);
     entry.wiggleStop = std::exchange(wiggleStopped_, false);
-    record_.Append(std::move(entry));
+    record_.Append(entry);
     wiggle_.Take(cycle);
     Update();
 }
@@ -39,14 +39,14 @@ void LineCheck::Update() {
         BreakEvidence();
     }
     while (nextSerial_ < record_.NextSerial()) {
-        const CycleEntry& e = *record_.Find(nextSerial_);
+        const RecordedCycle& e = *record_.Find(nextSerial_);
         if (lastCycle_ && e.Cycle != *lastCycle_ + 1) {
             // The scan gave up cycles in between as stale (the port failed, or no fresh status
             // read came): they are a gap like cycles that left the record unseen.
             BreakEvidence();
         }
         lastCycle_ = e.Cycle;
-        Take(e);
+        Take(nextSerial_, e);
         ++nextSerial_;
     }
 }
@@ -103,8 +103,9 @@ LineCheck::Rereading LineCheck::PrepareRereading(int divisor) const {
         r.start = std::max(segment_->start, record_.FirstSerial());
         r.cycles.reserve(static_cast<std::size_t>(nextSerial_ - r.start));
         for (std::uint64_t n = r.start; n < nextSerial_; ++n) {
-            const CycleEntry& e = *record_.Find(n);
-            r.cycles.push_back({e.AzWord(), e.ElWord(), e.Modes, e.Settings, e.CycleTime, e.Cycle});
+            const RecordedCycle& e = *record_.Find(n);
+            r.cycles.push_back(
+                {e.AzWord(), e.ElWord(), e.Modes(), e.Settings, e.CycleTime, e.Cycle});
         }
     }
     return r;
@@ -142,24 +143,25 @@ void LineCheck::AdoptRereading(Rereading& r) {
     segment_->correctedFed = {segment_->fed, segment_->fed}; // the copy has caught up
     // The cycles that came while the copy was read.
     for (std::uint64_t n = segment_->fed; n < nextSerial_; ++n) {
-        FeedSegment(*record_.Find(n));
+        FeedSegment(n, *record_.Find(n));
     }
 }
 
-void LineCheck::Take(const CycleEntry& e) {
-    if (e.serial < resetSerial_) {
+void LineCheck::Take(std::uint64_t serial, const RecordedCycle& e) {
+    if (serial < resetSerial_) {
         return;
     }
     CountLevels(e);
-    const std::array<AxisSetup, 2> setup{AxisSetupOf(false, e.Modes, e.Settings),
-                                         AxisSetupOf(true, e.Modes, e.Settings)};
+    const TCodeModes modes = e.Modes();
+    const std::array<AxisSetup, 2> setup{AxisSetupOf(false, modes, e.Settings),
+                                         AxisSetupOf(true, modes, e.Settings)};
     if (!segment_ || segment_->setup != setup) {
-        StartSegment(e);
+        StartSegment(serial, e);
     }
-    FeedSegment(e);
+    FeedSegment(serial, e);
 }
 
-void LineCheck::CountLevels(const CycleEntry& e) {
+void LineCheck::CountLevels(const RecordedCycle& e) {
     for (int i = 0; i < EncoderLineCount; ++i) {
         const EncoderLine line = LineAt(i);
         const bool active = (e.Word(line.elevation) >> line.bit) & 1u;
@@ -180,14 +182,14 @@ void LineCheck::CountLevels(const CycleEntry& e) {
     lastTime_ = e.CycleTime;
 }
 
-void LineCheck::StartSegment(const CycleEntry& e) {
+void LineCheck::StartSegment(std::uint64_t serial, const RecordedCycle& e) {
     segment_ = std::make_unique<Segment>();
     Segment& s = *segment_;
-    s.start = e.serial;
-    s.fed = e.serial;
+    s.start = serial;
+    s.fed = serial;
     for (const bool elevation : {false, true}) {
         const auto a = static_cast<std::size_t>(elevation);
-        s.setup[a] = AxisSetupOf(elevation, e.Modes, e.Settings);
+        s.setup[a] = AxisSetupOf(elevation, e.Modes(), e.Settings);
         if (s.setup[a].code == LineCode::None) {
             continue;
         }
@@ -204,7 +206,7 @@ void LineCheck::StartSegment(const CycleEntry& e) {
 }
 
 // The axis's word with the swap found on it undone.
-std::uint16_t LineCheck::Corrected(bool elevation, const CycleEntry& e) const {
+std::uint16_t LineCheck::Corrected(bool elevation, const RecordedCycle& e) const {
     std::uint16_t word = e.Word(elevation);
     const Hypothesis& h = *segment_->correction[static_cast<std::size_t>(elevation)];
     if (h.kind == Hypothesis::Kind::Swap) {
@@ -219,7 +221,7 @@ std::uint16_t LineCheck::Corrected(bool elevation, const CycleEntry& e) const {
     return word;
 }
 
-void LineCheck::FeedSegment(const CycleEntry& e) {
+void LineCheck::FeedSegment(std::uint64_t serial, const RecordedCycle& e) {
     Segment& s = *segment_;
     for (const bool elevation : {false, true}) {
         const auto a = static_cast<std::size_t>(elevation);
@@ -232,7 +234,7 @@ void LineCheck::FeedSegment(const CycleEntry& e) {
             s.tears[a]->Feed(word);
         }
     }
-    s.fed = e.serial + 1;
+    s.fed = serial + 1;
     s.routing.Feed(e.AzWord(), e.ElWord());
     s.tests->Feed(e.AzWord(), e.ElWord());
     Resolve();
@@ -302,11 +304,11 @@ void LineCheck::Rebuild() {
     const std::uint64_t from = std::max(segment_->start, record_.FirstSerial());
     segment_.reset();
     for (std::uint64_t n = from; n < nextSerial_; ++n) {
-        const CycleEntry& e = *record_.Find(n);
+        const RecordedCycle& e = *record_.Find(n);
         if (!segment_) {
-            StartSegment(e);
+            StartSegment(n, e);
         }
-        FeedSegment(e);
+        FeedSegment(n, e);
     }
 }
 

@@ -127,15 +127,15 @@ private:
     };
 
     void BreakEvidence();
-    void Take(const CycleEntry& e);
-    void CountLevels(const CycleEntry& e);
-    void StartSegment(const CycleEntry& e);
-    void FeedSegment(const CycleEntry& e);
+    void Take(std::uint64_t serial, const RecordedCycle& e);
+    void CountLevels(const RecordedCycle& e);
+    void StartSegment(std::uint64_t serial, const RecordedCycle& e);
+    void FeedSegment(std::uint64_t serial, const RecordedCycle& e);
     void CatchUpCorrection(std::uint64_t limit);
     void Resolve();
     void ApplyCorrection(bool elevation, const std::optional<Hypothesis>& correction);
     void Rebuild();
-    std::uint16_t Corrected(bool elevation, const CycleEntry& e) const;
+    std::uint16_t Corrected(bool elevation, const RecordedCycle& e) const;
     void FindLines(LineCheckFindings& f) const;
 
     CycleRecord record_;

@@ -28,7 +28,7 @@ std::string CsvOf(const CycleRecord& record) {
     }
     const auto start = record[0].CycleTime;
     for (std::size_t i = 0; i < record.Size(); ++i) {
-        const CycleEntry& e = record[i];
+        const CycleEntry e = record.Shown(i);
         const long long ms =
             std::chrono::duration_cast<std::chrono::milliseconds>(e.CycleTime - start).count();
         Append(csv, ms / 1000);

@@ -17,15 +17,16 @@ std::vector<TracePoint> TracePoints(const CycleRecord& record, bool elevation,
     AxisSetup previousSetup;
     std::int32_t previous = 0;
     for (std::size_t i = first; i < record.Size(); ++i) {
-        const CycleEntry& e = record[i];
-        const AxisSetup setup = AxisSetupOf(elevation, e.Modes, e.Settings);
+        const RecordedCycle& e = record[i];
+        const AxisSetup setup = AxisSetupOf(elevation, e.Modes(), e.Settings);
         if (setup.code == LineCode::None) {
             havePrevious = false;
             continue;
         }
         TracePoint p;
         p.seconds = std::chrono::duration<double>(e.CycleTime - newest).count();
-        p.position = (elevation ? e.ElBin : e.AzBin) - setup.excess;
+        const CycleEntry shown = record.ShownWithoutTexts(i);
+        p.position = (elevation ? shown.ElBin : shown.AzBin) - setup.excess;
         const int modulus = ModulusOf(setup);
         p.jump = havePrevious && previousSetup == setup &&
                  IsJumpOf(ShortWayRound(previous, p.position, modulus), modulus, jumpDivisor);

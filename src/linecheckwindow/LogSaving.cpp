@@ -79,10 +79,7 @@ void BackgroundLogSave::CopyNextSlice() {
     const WorkTimer::Piece piece(longestWork_);
     std::vector<CycleEntry>& cycles = copying_->cycles;
     for (std::size_t n = 0; n < CopySlice && nextSerial_ < endSerial_; ++n, ++nextSerial_) {
-        // A cycle that has left the record since the save began is left out.
-        if (const CycleEntry* e = record_->Find(nextSerial_)) {
-            cycles.push_back(*e);
-        }
+        CopyCycle(cycles);
     }
     if (nextSerial_ < endSerial_) {
         QTimer::singleShot(0, this, &BackgroundLogSave::CopyNextSlice);
@@ -91,11 +88,17 @@ void BackgroundLogSave::CopyNextSlice() {
     Launch();
 }
 
+// A cycle that has left the record since the save began is left out.
+void BackgroundLogSave::CopyCycle(std::vector<CycleEntry>& cycles) const {
+    if (record_->Find(nextSerial_)) {
+        cycles.push_back(
+            record_->Shown(static_cast<std::size_t>(nextSerial_ - record_->FirstSerial())));
+    }
+}
+
 void BackgroundLogSave::CopyRest() {
     for (; nextSerial_ < endSerial_; ++nextSerial_) {
-        if (const CycleEntry* e = record_->Find(nextSerial_)) {
-            copying_->cycles.push_back(*e);
-        }
+        CopyCycle(copying_->cycles);
     }
 }
 

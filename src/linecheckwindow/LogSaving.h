@@ -54,6 +54,7 @@ private:
     };
     void CopyNextSlice(); // on the owner's thread
     void CopyRest();
+    void CopyCycle(std::vector<CycleEntry>& cycles) const;
     void Launch();
     void TakeOver(); // on the owner's thread
 

@@ -66,8 +66,9 @@ ReportSubject LiveReportSubject(const LineCheck& check, const std::string& port,
         // The record's span, which the trace shows: the last hour at most.
         s.checked.emplace_back(
             "Time span", SpanText(utcOf(record[0].CycleTime), utcOf(record.Back().CycleTime)));
-        s.settings = {AxisOf(false, record.Back().Modes, record.Back().Settings),
-                      AxisOf(true, record.Back().Modes, record.Back().Settings)};
+        const RecordedCycle& last = record.Back();
+        s.settings = {AxisOf(false, last.Modes(), last.Settings),
+                      AxisOf(true, last.Modes(), last.Settings)};
     }
     s.checked.emplace_back("Cycles", std::to_string(s.findings.cycles) +
                                          " checked since the check started or was reset");
@@ -85,7 +86,8 @@ ReportSubject LiveReportSubject(const LineCheck& check, const std::string& port,
     // recorded ones (stale, or not taken) are a gap.
     s.trace = {TraceOverview(false, check.JumpDivisor()), TraceOverview(true, check.JumpDivisor())};
     for (std::size_t i = 0; i < record.Size(); ++i) {
-        const CycleEntry& e = record[i];
+        // The trace needs the positions only.
+        const CycleEntry e = record.ShownWithoutTexts(i);
         const bool gap = i > 0 && e.Cycle != record[i - 1].Cycle + 1;
         const double seconds =
             std::chrono::duration<double>(e.CycleTime - record[0].CycleTime).count();
