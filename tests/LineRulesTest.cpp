@@ -54,7 +54,8 @@ TEST(LineRulesTest, APassageIsJudgedFromTwoCyclesInsideAndRunsEvenWithStepsOneAp
         for (const int p : c.positions) {
             words.push_back(table.WordAt(p));
         }
-        const LineEvidence& e = Fed(table, words).Line(3);
+        const LineRules rules = Fed(table, words);
+        const LineEvidence& e = rules.Line(3);
         EXPECT_EQ(e.changes, 0) << c.name;
         EXPECT_EQ(e.rawPassages, c.rawPassages) << c.name;
         EXPECT_EQ(e.judged, c.judged) << c.name;
