@@ -52,21 +52,6 @@ std::function<void()> SweepThroughTheWrap(Scene& s, int steps, int from, int spa
     };
 }
 
-std::string Blamed(const LineCheckReport& r) {
-    std::string blamed;
-    for (const LineReport& l : r.lines) {
-        if (IsFault(l.verdict) || l.verdict == LineVerdict::AboveFaulty ||
-            l.verdict == LineVerdict::CannotTell) {
-            blamed += l.name + ": " + l.verdictText + "; ";
-        }
-    }
-    return blamed;
-}
-
-bool Says(const LineCheckReport& r, const std::string& words) {
-    return r.summary.find(words) != std::string::npos;
-}
-
 // Healthy encoders turning one way through their wrap at speeds a technician turns by hand, and
 // sweeping: no line is blamed and none reads "turn slower", at any moment.
 TEST(LineCheckVerdictRigTest, HealthyEncodersThroughTheWrapNeverAskToTurnSlower) {

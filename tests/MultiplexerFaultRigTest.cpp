@@ -34,21 +34,6 @@ LineCheckReport RunFor(Scene& s, double seconds,
     return r;
 }
 
-bool Says(const LineCheckReport& r, const std::string& words) {
-    return r.summary.find(words) != std::string::npos;
-}
-
-std::string Blamed(const LineCheckReport& r) {
-    std::string blamed;
-    for (const LineReport& l : r.lines) {
-        if (IsFault(l.verdict) || l.verdict == LineVerdict::AboveFaulty ||
-            l.verdict == LineVerdict::CannotTell) {
-            blamed += l.name + ": " + l.verdictText + "; ";
-        }
-    }
-    return blamed;
-}
-
 const std::string Latch = "Multiplexer latch not holding";
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 // A rig on a virtual clock in its default motion (azimuth turning at 6 steps a second, elevation
@@ -46,6 +47,23 @@ public:
     std::optional<ScanHarness> scan;
     LineCheck check;
 };
+
+// Whether the verdict line says these words.
+inline bool Says(const LineCheckReport& r, const std::string& words) {
+    return r.summary.find(words) != std::string::npos;
+}
+
+// The lines the findings blame, with their verdicts, for a failure message.
+inline std::string Blamed(const LineCheckReport& r) {
+    std::string blamed;
+    for (const LineReport& l : r.lines) {
+        if (IsFault(l.verdict) || l.verdict == LineVerdict::AboveFaulty ||
+            l.verdict == LineVerdict::CannotTell) {
+            blamed += l.name + ": " + l.verdictText + "; ";
+        }
+    }
+    return blamed;
+}
 
 // An axis turning one way at `speed` steps a second, and one sweeping between two positions.
 inline AxisMotion Turning(double speed) {
