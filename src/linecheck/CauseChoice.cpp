@@ -58,7 +58,7 @@ void FindCrossSwap(const std::array<Explanation, 2>& x, std::array<Resolution, 2
         for (const Candidate& d : x[1].candidates) {
             if (d.h == c.h) {
                 result[0] = result[1] =
-                    Resolution{Resolution::Kind::Found, {c.h}, {}, {}, {}, false};
+                    Resolution{Resolution::Kind::Found, {c.h}, {}, 0, {}, {}, {}, false};
                 return;
             }
         }
@@ -82,10 +82,29 @@ std::optional<int> StuckLineTakingInJumps(const Explanation& x, const LineRules&
     return found;
 }
 
-// The least uneven candidates of one open axis, and whether they name its cause.
+// The candidates of one open axis that switch least and run most evenly, and whether they name
+// its cause. A pair read over stretches needs the more bad cycles the more often it switched.
 Resolution ChooseAmong(const Explanation& x, bool elevation, const AxisReading& axis) {
-    const std::vector<Candidate>& c = x.candidates;
-    Resolution r{Resolution::Kind::Unexplained, {}, {}, {}, {}, false};
+    Resolution r{Resolution::Kind::Unexplained, {}, {}, 0, {}, {}, {}, false};
+    std::vector<Candidate> c;
+    bool pairAllAlong = false;
+    for (const Candidate& candidate : x.candidates) {
+        if (axis.path->Bad() >= HypothesisTests::MinimumEvidence * (candidate.switches + 1) ||
+            candidate.switches == 0) {
+            c.push_back(candidate);
+            pairAllAlong = pairAllAlong ||
+                           (candidate.switches == 0 && candidate.h.kind != Hypothesis::Kind::FreedLine);
+        }
+    }
+    if (pairAllAlong) {
+        // A pair read exchanged all along makes the record smooth with no choice left; a line
+        // that changes, freed, chooses its level in every cycle and runs smoother still. The
+        // pair is the finding; the freed line only where it never changed (stuck).
+        std::erase_if(c, [&](const Candidate& candidate) {
+            return candidate.h.kind == Hypothesis::Kind::FreedLine &&
+                   axis.rules->Line(candidate.h.a).changes > 0;
+        });
+    }
     if (c.empty()) {
         if (const std::optional<int> bit = StuckLineTakingInJumps(x, *axis.rules)) {
             r.kind = Resolution::Kind::Found;
@@ -95,7 +114,8 @@ Resolution ChooseAmong(const Explanation& x, bool elevation, const AxisReading& 
     }
     std::vector<Hypothesis> best;
     for (const Candidate& candidate : c) {
-        if (candidate.unevenness == c.front().unevenness) {
+        if (candidate.switches == c.front().switches &&
+            candidate.unevenness == c.front().unevenness) {
             best.push_back(candidate.h);
         }
     }
@@ -113,6 +133,35 @@ Resolution ChooseAmong(const Explanation& x, bool elevation, const AxisReading& 
         }
     }
     return r;
+}
+
+// The causes named on the axis, read together, with the stretches each pair held and the bad
+// cycles they leave.
+Resolution NamedCauses(const CauseSearch& search) {
+    Resolution r{Resolution::Kind::Found, search.Named(), {}, 0, {}, {}, {}, false};
+    const CauseSetReading& reading = *search.Reading();
+    for (std::size_t i = 0; i < r.causes.size(); ++i) {
+        r.stretches.push_back(reading.Stretches(i));
+    }
+    r.unexplained = reading.Bad();
+    return r;
+}
+
+// A record with no jump whose positions run back within small blocks while the axis moves on:
+// the pair whose exchange takes that back, when one does better than every other.
+std::optional<Resolution> Smoothing(const Explanation& x) {
+    if (x.smoothing.empty()) {
+        return std::nullopt;
+    }
+    const Candidate& first = x.smoothing.front();
+    if (x.smoothing.size() > 1) {
+        const Candidate& second = x.smoothing[1];
+        if (second.unevenness + ReadingCost::SwitchWeight * second.switches ==
+            first.unevenness + ReadingCost::SwitchWeight * first.switches) {
+            return std::nullopt;
+        }
+    }
+    return Resolution{Resolution::Kind::Found, {first.h}, {}, 0, {}, {}, {}, false};
 }
 
 // A line that never changed and whose freeing makes the record smooth: a stuck line folds a
@@ -185,8 +234,18 @@ std::array<Resolution, 2> ChooseCauses(const HypothesisTests& tests,
     }
     FindCrossSwap(x, result);
     for (std::size_t a = 0; a < 2; ++a) {
-        if (x[a].kind == Explanation::Kind::Open && result[a].kind == Resolution::Kind::Smooth) {
+        const bool open = x[a].kind == Explanation::Kind::Open;
+        if (result[a].kind != Resolution::Kind::Smooth ||
+            (!open && x[a].kind != Explanation::Kind::Smooth)) {
+            continue;
+        }
+        const CauseSearch* search = axes[a].search;
+        if (search && !search->Named().empty() && search->Reading()) {
+            result[a] = NamedCauses(*search);
+        } else if (open) {
             result[a] = ChooseAmong(x[a], a == 1, axes[a]);
+        } else if (const std::optional<Resolution> r = Smoothing(x[a])) {
+            result[a] = *r;
         }
     }
     return result;
