@@ -413,9 +413,11 @@ TEST(LineCheckValidationTest, WhatTheDataCannotTellIsSaidSo) {
              r.faults = {StuckInactive(0)};
          },
          400, 0, LineVerdict::CannotTell},
-        // L0 and L2 exchanged jumps just like L2 alone gone erratic: both are named as suspects.
+        // L0 and L2 exchanged jump just like L2 alone gone erratic; but L2 freed chooses its
+        // level in every cycle, while the pair reads exchanged with no choice left: the data
+        // tells the pair.
         {"Az L0 and L2 swapped", [](Rig& r) { r.faults = {Swapped(0, 2)}; }, 300, 2,
-         LineVerdict::Suspect},
+         LineVerdict::Swapped},
     };
     for (const Case& c : cases) {
         Rig rig;

@@ -200,9 +200,9 @@ TEST(LineCheckWordingTest, EachSymptomHasItsSentenceAndItsShortForm) {
         {fewJumps, "Az positions jumped once: too few to tell the cause yet.",
          "once jumped: too few to tell why yet"},
         {manyJumps,
-         "El positions jumped 12 times (or showed invalid BCD digits) and no single line or "
-         "swapped pair explains it: check the multiplexer, its latch and the cable.",
-         "12 times jumped: no single line or pair explains it"},
+         "El positions jumped 12 times (or showed invalid BCD digits) and no line or swapped "
+         "pair explains it yet: keep the axis moving, and look at the cable and its connectors.",
+         "12 times jumped: no line or pair explains it yet"},
         {unused, "Az positions beyond the pulses: unused line L9 active.", "unused line L9 active"},
         {unusedTwo, "El positions beyond the pulses: unused lines L58, L59 active.",
          "unused lines L58, L59 active"},

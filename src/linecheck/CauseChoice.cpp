@@ -99,10 +99,11 @@ Resolution ChooseAmong(const Explanation& x, bool elevation, const AxisReading& 
     if (pairAllAlong) {
         // A pair read exchanged all along makes the record smooth with no choice left; a line
         // that changes, freed, chooses its level in every cycle and runs smoother still. The
-        // pair is the finding; the freed line only where it never changed (stuck).
+        // pair is the finding; the freed line only where it behaved oddly on its own (never
+        // changed, missed passages, went to and fro).
         std::erase_if(c, [&](const Candidate& candidate) {
             return candidate.h.kind == Hypothesis::Kind::FreedLine &&
-                   axis.rules->Line(candidate.h.a).changes > 0;
+                   !OddOnItsOwn(axis.rules->Line(candidate.h.a));
         });
     }
     if (c.empty()) {
