@@ -82,7 +82,8 @@ public:
             Say(s);
         } else if (x.kind == Resolution::Kind::Found) {
             for (std::size_t i = 0; i < x.causes.size(); ++i) {
-                Found(x.causes[i], i < x.stretches.size() ? x.stretches[i] : FaultStretches{});
+                Found(x.causes[i], i < x.stretches.size() ? x.stretches[i] : FaultStretches{},
+                      i < x.stuckActive.size() && x.stuckActive[i]);
             }
         } else if (x.kind == Resolution::Kind::Ambiguous) {
             Suspects(x.causes);
@@ -166,13 +167,14 @@ private:
         Say(s);
     }
 
-    void Found(const Hypothesis& h, const FaultStretches& stretches) {
+    void Found(const Hypothesis& h, const FaultStretches& stretches, bool stuckActive) {
         if (h.kind == Hypothesis::Kind::FreedLine) {
             const LineEvidence& e = r_.rules->Line(h.a);
             if (!e.stuck.Empty()) {
                 return; // stuck by its own evidence: told with its stretches from it
             }
-            if (e.changes > 0 && !OddOnItsOwn(e) && x_.causes.size() > 1) {
+            if (e.changes > 0 && !OddOnItsOwn(e) && x_.causes.size() > 1 &&
+                stretches.Empty()) {
                 // Named among other causes, but read with them it behaves: its own evidence
                 // judges it.
                 return;
@@ -182,6 +184,16 @@ private:
                 Say(StuckSymptom(el_, h.a, e));
             } else if (e.Floating()) {
                 Set(h.a, LineVerdict::Floating);
+            } else if (!stretches.Empty() && !stretches.Throughout()) {
+                // It read one level where the motion needs the other, over stretches it ended
+                // by showing the other level: stuck since, until, or now and then.
+                SetOver(h.a, StuckVerdict(stuckActive), stretches);
+                AxisSymptom s = StuckSymptom(el_, h.a, e);
+                s.active = stuckActive;
+                s.stretches = stretches;
+                s.neighbourChanges = 0;
+                s.belowChanges = 0;
+                Say(s);
             } else {
                 Set(h.a, LineVerdict::Erratic);
                 Say(Symptom(Kind::Erratic, el_, h.a));

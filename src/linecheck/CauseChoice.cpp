@@ -58,7 +58,7 @@ void FindCrossSwap(const std::array<Explanation, 2>& x, std::array<Resolution, 2
         for (const Candidate& d : x[1].candidates) {
             if (d.h == c.h) {
                 result[0] = result[1] =
-                    Resolution{Resolution::Kind::Found, {c.h}, {}, 0, {}, {}, {}, false};
+                    Resolution{Resolution::Kind::Found, {c.h}, {}, {}, 0, {}, {}, {}, false};
                 return;
             }
         }
@@ -85,22 +85,21 @@ std::optional<int> StuckLineTakingInJumps(const Explanation& x, const LineRules&
 // The candidates of one open axis that switch least and run most evenly, and whether they name
 // its cause. A pair read over stretches needs the more bad cycles the more often it switched.
 Resolution ChooseAmong(const Explanation& x, bool elevation, const AxisReading& axis) {
-    Resolution r{Resolution::Kind::Unexplained, {}, {}, 0, {}, {}, {}, false};
+    Resolution r{Resolution::Kind::Unexplained, {}, {}, {}, 0, {}, {}, {}, false};
     std::vector<Candidate> c;
-    bool pairAllAlong = false;
+    bool pairExplains = false;
     for (const Candidate& candidate : x.candidates) {
         if (axis.path->Bad() >= HypothesisTests::MinimumEvidence * (candidate.switches + 1) ||
             candidate.switches == 0) {
             c.push_back(candidate);
-            pairAllAlong = pairAllAlong ||
-                           (candidate.switches == 0 && candidate.h.kind != Hypothesis::Kind::FreedLine);
+            pairExplains = pairExplains || candidate.h.kind != Hypothesis::Kind::FreedLine;
         }
     }
-    if (pairAllAlong) {
-        // A pair read exchanged all along makes the record smooth with no choice left; a line
-        // that changes, freed, chooses its level in every cycle and runs smoother still. The
-        // pair is the finding; the freed line only where it behaved oddly on its own (never
-        // changed, missed passages, went to and fro).
+    if (pairExplains) {
+        // A pair read exchanged (all along, or over a few stretches) makes the record smooth with
+        // no choice left; a line that changes, freed, chooses its level in every cycle and runs
+        // smoother still. The pair is the finding; the freed line only where it behaved oddly on
+        // its own (never changed, missed passages, went to and fro).
         std::erase_if(c, [&](const Candidate& candidate) {
             return candidate.h.kind == Hypothesis::Kind::FreedLine &&
                    !OddOnItsOwn(axis.rules->Line(candidate.h.a));
@@ -126,6 +125,7 @@ Resolution ChooseAmong(const Explanation& x, bool elevation, const AxisReading& 
     if (axis.path->Bad() >= HypothesisTests::MinimumEvidence) {
         r.kind = best.size() == 1 ? Resolution::Kind::Found : Resolution::Kind::Ambiguous;
         r.causes = best;
+        r.switches = c.front().switches;
     } else if (best.size() == 1 && best[0].kind == Hypothesis::Kind::FreedLine) {
         const LineEvidence& e = axis.rules->Line(best[0].a);
         if (e.changes == 0 && e.neighbourChanges >= StillWhileNeighbourMoves) {
@@ -139,10 +139,11 @@ Resolution ChooseAmong(const Explanation& x, bool elevation, const AxisReading& 
 // The causes named on the axis, read together, with the stretches each pair held and the bad
 // cycles they leave.
 Resolution NamedCauses(const CauseSearch& search) {
-    Resolution r{Resolution::Kind::Found, search.Named(), {}, 0, {}, {}, {}, false};
+    Resolution r{Resolution::Kind::Found, search.Named(), {}, {}, 0, {}, {}, {}, false};
     const CauseSetReading& reading = *search.Reading();
     for (std::size_t i = 0; i < r.causes.size(); ++i) {
         r.stretches.push_back(reading.Stretches(i));
+        r.stuckActive.push_back(reading.StuckActive(i));
     }
     r.unexplained = reading.Bad();
     return r;
@@ -162,7 +163,9 @@ std::optional<Resolution> Smoothing(const Explanation& x) {
             return std::nullopt;
         }
     }
-    return Resolution{Resolution::Kind::Found, {first.h}, {}, 0, {}, {}, {}, false};
+    Resolution r{Resolution::Kind::Found, {first.h}, {}, {}, 0, {}, {}, {}, false};
+    r.switches = first.switches;
+    return r;
 }
 
 // A line that never changed and whose freeing makes the record smooth: a stuck line folds a

@@ -31,6 +31,8 @@ struct Resolution {
     // Found: per cause, the stretches over which a pair held (empty for a freed line, and for
     // a single cause read whole).
     std::vector<FaultStretches> stretches;
+    // Found: per cause, for a freed line, the level it read where it read wrong.
+    std::vector<bool> stuckActive;
     // Found: bad cycles the causes leave unexplained.
     int unexplained = 0;
     SettingMistake setting;         // Setting
@@ -38,6 +40,8 @@ struct Resolution {
     TornWords tears;                // Latch
     // Unexplained: every jump so far is a torn word, still too few to name the latch.
     bool fewTears = false;
+    // Found, one cause read over stretches of the record: how often it switched on or off.
+    int switches = 0;
 };
 
 // One axis's record as read: its counts and its lines' evidence; null for an axis that is not

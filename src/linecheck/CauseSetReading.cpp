@@ -26,6 +26,7 @@ CauseSetReading::CauseSetReading(const CodeTable& table, int jumpDivisor,
         }
     }
     states_.resize(std::size_t{1} << causes_.size());
+    everRead_.resize(causes_.size());
 }
 
 std::uint16_t CauseSetReading::Apply(std::uint16_t word, std::uint16_t otherWord,
@@ -89,6 +90,7 @@ void CauseSetReading::Feed(std::uint16_t word, std::uint16_t otherWord, TimePoin
             best.position = d.position;
             best.stretches.resize(causes_.size());
             best.openTimed.assign(causes_.size(), true);
+            best.stuckLevel.assign(causes_.size(), false);
             for (std::size_t i = 0; i < causes_.size(); ++i) {
                 if ((pairMask_ >> i) & (to >> i) & 1u) {
                     best.stretches[i].Begin(std::nullopt); // there from the first cycle
@@ -109,6 +111,8 @@ void CauseSetReading::Feed(std::uint16_t word, std::uint16_t otherWord, TimePoin
             }
             ReadingCost c = f.cost;
             c.bad += own;
+            c.overrides += std::popcount(static_cast<unsigned>(
+                (Apply(word, otherWord, to, ~0u & ~pairMask_) ^ word)));
             c.switches += std::popcount((from ^ to) & pairMask_);
             int direction = f.direction;
             const std::int32_t step = afterGap_ ? 0 : table_.ShortWay(f.position, d.position);
@@ -120,7 +124,7 @@ void CauseSetReading::Feed(std::uint16_t word, std::uint16_t otherWord, TimePoin
                 }
                 direction = Sign(step);
             }
-            if (!found || c.Total() < bestCost.Total()) {
+            if (!found || c < bestCost) {
                 found = true;
                 bestFrom = from;
                 bestCost = c;
@@ -136,6 +140,7 @@ void CauseSetReading::Feed(std::uint16_t word, std::uint16_t otherWord, TimePoin
         best.direction = bestDirection;
         for (std::size_t i = 0; i < causes_.size(); ++i) {
             if (!((pairMask_ >> i) & 1u)) {
+                TrackFreed(best, i, word, (to >> i) & 1u, time);
                 continue;
             }
             const bool was = (bestFrom >> i) & 1u;
@@ -156,16 +161,48 @@ void CauseSetReading::Feed(std::uint16_t word, std::uint16_t otherWord, TimePoin
     states_ = std::move(next);
     afterGap_ = false;
     ++cycles_;
+    for (std::size_t i = 0; i < causes_.size(); ++i) {
+        if (!((pairMask_ >> i) & 1u)) {
+            everRead_[i][(word >> causes_[i].a) & 1u] = true;
+        }
+    }
+}
+
+// A freed line read one level where the reading needs the other: a stretch of it being stuck at
+// the level read opens, unless one is open; it ends where the line shows the other level and the
+// reading takes it as it came. Read wrong at the other level, the stretch starts over there.
+void CauseSetReading::TrackFreed(State& s, std::size_t cause, std::uint16_t word, bool chosen,
+                                 TimePoint time) const {
+    const bool read = (word >> causes_[cause].a) & 1u;
+    FaultStretches& stretches = s.stretches[cause];
+    if (chosen != read) {
+        if (stretches.Holds() && s.stuckLevel[cause] != read) {
+            stretches.End(time);
+        }
+        if (!stretches.Holds()) {
+            // A line that never showed the other level may have been stuck from the start.
+            const bool shownOther = everRead_[cause][read ? 0 : 1];
+            stretches.Begin(shownOther ? std::optional(time) : std::nullopt);
+            s.stuckLevel[cause] = read;
+        }
+    } else if (stretches.Holds() && read != s.stuckLevel[cause]) {
+        stretches.End(time);
+    }
 }
 
 const CauseSetReading::State& CauseSetReading::Best() const {
     const State* best = &states_[0];
     for (const State& s : states_) {
-        if (s.valid && (!best->valid || s.cost.Total() < best->cost.Total())) {
+        if (s.valid && (!best->valid || s.cost < best->cost)) {
             best = &s;
         }
     }
     return *best;
+}
+
+bool CauseSetReading::StuckActive(std::size_t cause) const {
+    const State& best = Best();
+    return best.valid && cause < best.stuckLevel.size() && best.stuckLevel[cause];
 }
 
 const FaultStretches& CauseSetReading::Stretches(std::size_t cause) const {

@@ -5,6 +5,7 @@
 #include "Hypotheses.h"
 #include "SwapPath.h"
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <vector>
@@ -35,8 +36,13 @@ public:
     int Cycles() const { return cycles_; }
     // For a pair among the causes, the stretches over which the best reading exchanged it,
     // each from the first cycle the exchange changed the word to the first read as it came where
-    // it would have; empty for a freed line.
+    // it would have. For a freed line, the stretches over which it read one level where the best
+    // reading needs the other, each until it showed the other level where that was right: a line
+    // stuck all along has one stretch that holds, a repaired one a stretch that ended, a contact
+    // that comes and goes several.
     const FaultStretches& Stretches(std::size_t cause) const;
+    // For a freed line: the level it read where it read wrong (true: active).
+    bool StuckActive(std::size_t cause) const;
     // The word with every pair undone that the best reading exchanges in its last cycle (freed
     // lines as read): what the line rules are fed for the cycle.
     std::uint16_t Undone(std::uint16_t word, std::uint16_t otherWord) const;
@@ -51,12 +57,15 @@ private:
         // came yet (a stretch opened while the pair reads alike has no time yet).
         std::vector<FaultStretches> stretches;
         std::vector<bool> openTimed;
+        std::vector<bool> stuckLevel; // freed lines: the level read wrong in the open stretch
     };
     // The word read with the causes in `mask` set as `state` says.
     std::uint16_t Apply(std::uint16_t word, std::uint16_t otherWord, unsigned state,
                         unsigned mask) const;
     bool Exchanges(std::size_t cause, std::uint16_t word, std::uint16_t otherWord) const;
     const State& Best() const;
+    void TrackFreed(State& s, std::size_t cause, std::uint16_t word, bool chosen,
+                    TimePoint time) const;
 
     const CodeTable& table_;
     int divisor_;
@@ -65,5 +74,6 @@ private:
     std::vector<State> states_;
     bool afterGap_ = false;
     int cycles_ = 0;
+    std::vector<std::array<bool, 2>> everRead_; // freed lines: levels read so far
     FaultStretches none_;
 };

@@ -362,13 +362,19 @@ void LineCheck::Resolve() {
             // fault that comes later does not take it back.
             // A line that changes, freed, takes in jumps of faults near it: it is named for good
             // only when it behaved oddly on its own too.
+            // The evidence is counted in jumps and invalid words, not in the cycles a position
+            // stayed outside the turn: one stuck line can put a whole stretch there.
             const bool named = s.searches[a] && !s.searches[a]->Named().empty();
-            const int bad = s.paths[a]->Counts().Bad();
+            const TrajectoryCounts& path = s.paths[a]->Counts();
+            const int events = path.jumps + path.invalidCycles;
             const Hypothesis& h = r.causes[0];
             const bool definite = h.kind != Hypothesis::Kind::FreedLine ||
                                   OddOnItsOwn(s.rules[a]->Line(h.a));
+            // One read over stretches is named at once: its stretches are told from the reading
+            // of the named causes, and its evidence already grew with every switch.
             if (!named && r.causes.size() == 1 && definite &&
-                (bad >= 2 * HypothesisTests::MinimumEvidence || bad == 0)) {
+                (events >= 2 * HypothesisTests::MinimumEvidence || path.Bad() == 0 ||
+                 r.switches > 0)) {
                 s.searches[a]->Name(h);
             }
         }

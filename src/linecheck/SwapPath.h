@@ -11,13 +11,19 @@
 // SwitchWeight: going on and off again costs more than two bad cycles, so a cause is never read
 // into a stretch to take in a jump or two that something else makes, while a cause that began,
 // ended or came and went is read over the stretches where it takes in more.
+// Of readings that cost the same, the one that reads fewer cycles of a freed line otherwise than
+// they came (`overrides`) is taken: a freed line is read as it came wherever that costs nothing.
 struct ReadingCost {
     static constexpr int BadWeight = 4;
     static constexpr int SwitchWeight = 6;
     int bad = 0;
     int switches = 0;
     int reversals = 0;
+    int overrides = 0;
     int Total() const { return BadWeight * bad + SwitchWeight * switches + reversals; }
+    bool operator<(const ReadingCost& other) const {
+        return Total() != other.Total() ? Total() < other.Total() : overrides < other.overrides;
+    }
 };
 
 // One pair of lines of an axis read exchanged or as read, whichever runs smoother, cycle by
