@@ -8,6 +8,8 @@ constexpr int QuietWhileNeighbourMoves = 8;
 // A line that never changed while its neighbour changed this often is named stuck from its first
 // jump on, when freeing it takes the jumps in.
 constexpr int StillWhileNeighbourMoves = 2;
+// Reversals within which a freed line and a pair explain the jumps equally evenly.
+constexpr int EvenMargin = 2;
 
 int OddLines(const Hypothesis& h, bool elevation, const LineRules& rules) {
     const auto odd = [&](int bit) {
@@ -112,10 +114,13 @@ Resolution ChooseAmong(const Explanation& x, bool elevation, const AxisReading& 
         }
         return r;
     }
+    // A freed line chooses its level in every cycle, so it runs a little more evenly than a
+    // pair that fits as well: within EvenMargin reversals they are equals, and the lines that
+    // behaved oddly on their own choose between them.
     std::vector<Hypothesis> best;
     for (const Candidate& candidate : c) {
         if (candidate.switches == c.front().switches &&
-            candidate.unevenness == c.front().unevenness) {
+            candidate.unevenness <= c.front().unevenness + EvenMargin) {
             best.push_back(candidate.h);
         }
     }

@@ -61,7 +61,7 @@ void CauseSearch::Name(const Hypothesis& h) {
     named_.push_back(h);
     // A trial of this very cause on top of the same set is taken over as the reading of it.
     for (Pending& t : trials_) {
-        if (t.trial == h && t.reading->Causes() == named_) {
+        if (t.trial && t.trial == h && t.reading->Causes() == named_) {
             rebuild_ = std::move(t);
             rebuild_->trial.reset();
             trials_.clear();
@@ -178,18 +178,72 @@ void CauseSearch::Decide(const Explanation& x, const LineRules& rules,
     // a faulty line above it can put its passages out of step.
     for (int bit = 0; bit < table_.Lines(); ++bit) {
         const LineEvidence& e = rules.Line(bit);
-        if (table_.Used(bit) && e.changes == 0 && e.stuck.Holds()) {
-            Name({Hypothesis::Kind::FreedLine, table_.Setup().elevation, bit, 0});
+        const Hypothesis h{Hypothesis::Kind::FreedLine, table_.Setup().elevation, bit, 0};
+        if (table_.Used(bit) && e.changes == 0 && e.stuck.Holds() && !IsNamed(h)) {
+            const std::size_t before = named_.size();
+            Name(h);
+            if (named_.size() > before) {
+                ownEvidence_.push_back(h);
+                pruneDue_ = pruneDue_ || named_.size() > ownEvidence_.size();
+            }
         }
     }
     if (rebuild_ || named_.empty() || !reading_) {
         return; // nothing to try on top of yet
     }
     if (!trials_.empty()) {
-        DecideTrials(identity);
+        if (trials_.front().without) {
+            DecidePruning();
+        } else {
+            DecideTrials(identity);
+        }
+    } else if (pruneDue_) {
+        StartPruning();
     } else {
         StartTrials(x, rules, identity);
     }
+}
+
+void CauseSearch::StartPruning() {
+    pruneDue_ = false;
+    for (const Hypothesis& h : named_) {
+        if (std::find(ownEvidence_.begin(), ownEvidence_.end(), h) != ownEvidence_.end()) {
+            continue;
+        }
+        std::vector<Hypothesis> causes;
+        for (const Hypothesis& n : named_) {
+            if (!(n == h)) {
+                causes.push_back(n);
+            }
+        }
+        Pending p{Fresh(std::move(causes)), start_, std::nullopt};
+        p.without = h;
+        trials_.push_back(std::move(p));
+    }
+}
+
+// Once every set without one of the causes has caught up: the cause whose set explains as many
+// bad cycles without it is dropped (at most one at a time; the rest are tried again with it
+// gone).
+void CauseSearch::DecidePruning() {
+    for (const Pending& t : trials_) {
+        if (t.fed < fed_) {
+            return;
+        }
+    }
+    Pending* drop = nullptr;
+    for (Pending& t : trials_) {
+        if (t.reading->Bad() <= reading_->Bad() &&
+            (!drop || t.reading->Cost() < drop->reading->Cost())) {
+            drop = &t;
+        }
+    }
+    if (drop) {
+        std::erase(named_, *drop->without);
+        reading_ = std::move(drop->reading);
+        pruneDue_ = named_.size() > ownEvidence_.size();
+    }
+    trials_.clear();
 }
 
 // Once every trial has caught up: the one under which the set reads best is named if it takes in
@@ -218,7 +272,7 @@ void CauseSearch::DecideTrials(const TrajectoryCounts& identity) {
     const int switches = best->reading->Cost().switches - reading_->Cost().switches;
     const bool enough = !alike && now < left &&
                         (takenIn >= HypothesisTests::MinimumEvidence || now == 0) &&
-                        2 * takenIn >= HypothesisTests::MinimumEvidence * switches;
+                        takenIn >= HypothesisTests::MinimumEvidence * switches;
     for (const Pending& t : trials_) {
         if (!enough || &t != best) {
             tried_.push_back({*t.trial, identity.Bad()});
@@ -243,8 +297,10 @@ void CauseSearch::StartTrials(const Explanation& x, const LineRules& rules,
             continue;
         }
         // A freed line takes whichever level suits each cycle, so it takes in some jumps of any
-        // fault near it: it is tried only for a line that behaved oddly on its own.
-        if (c.h.kind == Hypothesis::Kind::FreedLine && !OddOnItsOwn(rules.Line(c.h.a))) {
+        // fault near it: it is tried only for a line that behaved oddly on its own. A pair across
+        // the axes is judged on both, which a trial on one axis cannot: it is found whole.
+        if ((c.h.kind == Hypothesis::Kind::FreedLine && !OddOnItsOwn(rules.Line(c.h.a))) ||
+            c.h.kind == Hypothesis::Kind::CrossSwap) {
             continue;
         }
         bool shares = false;

@@ -27,7 +27,11 @@ struct CycleWords {
 // together over the record (CauseSetReading); while they leave jumps unexplained, the single
 // causes that take in most of them on their own are tried on top of them, Trials at a time, and
 // the one under which the set reads best is named when the set then explains MinimumEvidence
-// more bad cycles, or all that are left, and one and a half for each switch it needs.
+// more bad cycles, or all that are left, and MinimumEvidence for each switch it needs.
+//
+// A line stuck by its own evidence that is named after causes found from the jumps may take in
+// what they explained: each of those is tried away, and dropped when the set explains the record
+// as well without it (the early jumps of a stuck line can look like a pair).
 //
 // A trial reads the whole segment again; so does a new set. Both are read a slice at a time
 // (CatchUp), so that no single piece of work grows with the record; until a new set has caught
@@ -65,7 +69,8 @@ private:
     struct Pending {
         std::unique_ptr<CauseSetReading> reading;
         std::uint64_t fed = 0; // the next serial it takes
-        std::optional<Hypothesis> trial;
+        std::optional<Hypothesis> trial;   // tried on top of the named causes
+        std::optional<Hypothesis> without; // tried away from them
     };
     struct Tried {
         Hypothesis h;
@@ -77,6 +82,8 @@ private:
     void Feed(Pending& p, std::uint64_t serial, const CycleWords& cycle) const;
     void DecideTrials(const TrajectoryCounts& identity);
     void StartTrials(const Explanation& x, const LineRules& rules, const TrajectoryCounts& identity);
+    void StartPruning();
+    void DecidePruning();
 
     const CodeTable& table_;
     int divisor_;
@@ -86,6 +93,11 @@ private:
     std::unique_ptr<CauseSetReading> reading_; // caught up
     std::optional<Pending> rebuild_;           // the named set read again
     std::vector<Pending> trials_;
+    // Named by their own evidence (a line that never changed): never tried away.
+    std::vector<Hypothesis> ownEvidence_;
+    // A cause named by its own evidence came after causes named from the jumps: each of those is
+    // tried away once, and dropped when the others explain the record as well without it.
+    bool pruneDue_ = false;
     std::vector<Tried> tried_;
 };
 
