@@ -256,6 +256,15 @@ std::array<Resolution, 2> ChooseCauses(const HypothesisTests& tests,
         } else if (const std::optional<Resolution> r = Smoothing(x[a])) {
             result[a] = *r;
         }
+        // A single cause not named yet: its stretches from its own reading, once that caught up.
+        Resolution& r = result[a];
+        if (search && r.kind == Resolution::Kind::Found && r.causes.size() == 1 &&
+            r.stretches.empty()) {
+            if (const CauseSetReading* reading = search->Considered(r.causes[0])) {
+                r.stretches = {reading->Stretches(0)};
+                r.stuckActive = {reading->StuckActive(0)};
+            }
+        }
     }
     return result;
 }

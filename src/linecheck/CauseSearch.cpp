@@ -59,6 +59,18 @@ void CauseSearch::Name(const Hypothesis& h) {
         }
     }
     named_.push_back(h);
+    // The reading of this very cause alone is the reading of the set it starts.
+    if (considered_ && considered_->reading->Causes() == named_) {
+        rebuild_ = std::move(considered_);
+        considered_.reset();
+        trials_.clear();
+        if (rebuild_->fed == fed_) {
+            Adopt(*rebuild_);
+            rebuild_.reset();
+        }
+        return;
+    }
+    considered_.reset();
     // A trial of this very cause on top of the same set is taken over as the reading of it.
     for (Pending& t : trials_) {
         if (t.trial && t.trial == h && t.reading->Causes() == named_) {
@@ -81,9 +93,26 @@ void CauseSearch::Feed(Pending& p, std::uint64_t serial, const CycleWords& cycle
     p.fed = serial + 1;
 }
 
+void CauseSearch::Consider(const Hypothesis& h) {
+    if (!considered_ || !(considered_->reading->Causes() == std::vector<Hypothesis>{h})) {
+        considered_ = Pending{Fresh({h}), start_, std::nullopt};
+    }
+}
+
+const CauseSetReading* CauseSearch::Considered(const Hypothesis& h) const {
+    if (considered_ && considered_->fed == fed_ &&
+        considered_->reading->Causes() == std::vector<Hypothesis>{h}) {
+        return considered_->reading.get();
+    }
+    return nullptr;
+}
+
 void CauseSearch::Feed(std::uint64_t serial, const CycleWords& cycle) {
     if (rebuild_ && rebuild_->fed == serial) {
         Feed(*rebuild_, serial, cycle);
+    }
+    if (considered_ && considered_->fed == serial) {
+        Feed(*considered_, serial, cycle);
     }
     for (Pending& t : trials_) {
         if (t.fed == serial) {
@@ -131,6 +160,9 @@ std::uint64_t CauseSearch::CatchUp(const Source& source, std::uint64_t firstInRe
     for (Pending& t : trials_) {
         catchUp(t);
     }
+    if (considered_) {
+        catchUp(*considered_);
+    }
     return used;
 }
 
@@ -140,13 +172,16 @@ void CauseSearch::Shift(std::uint64_t offset) {
     if (rebuild_) {
         rebuild_->fed += offset;
     }
+    if (considered_) {
+        considered_->fed += offset;
+    }
     for (Pending& t : trials_) {
         t.fed += offset;
     }
 }
 
 bool CauseSearch::CatchingUp() const {
-    if (rebuild_) {
+    if (rebuild_ || (considered_ && considered_->fed < fed_)) {
         return true;
     }
     for (const Pending& t : trials_) {

@@ -61,6 +61,11 @@ public:
     // The segment's cycles renumbered: serial n is now n + offset.
     void Shift(std::uint64_t offset);
 
+    // A single cause found but not named yet is read on its own too, so that its stretches can
+    // be told meanwhile; the reading of it once it has caught up (null: none yet).
+    void Consider(const Hypothesis& h);
+    const CauseSetReading* Considered(const Hypothesis& h) const;
+
     // Names a cause (when it is not yet named and the set has room); the set is read again.
     void Name(const Hypothesis& h);
     bool IsNamed(const Hypothesis& h) const;
@@ -93,6 +98,7 @@ private:
     std::unique_ptr<CauseSetReading> reading_; // caught up
     std::optional<Pending> rebuild_;           // the named set read again
     std::vector<Pending> trials_;
+    std::optional<Pending> considered_; // a single cause found, not named
     // Named by their own evidence (a line that never changed): never tried away.
     std::vector<Hypothesis> ownEvidence_;
     // A cause named by its own evidence came after causes named from the jumps: each of those is

@@ -354,8 +354,9 @@ void LineCheck::Resolve() {
             for (std::size_t i = 0; i < r.causes.size(); ++i) {
                 const Hypothesis& h = r.causes[i];
                 if (h.kind != Hypothesis::Kind::FreedLine) {
-                    correction.push_back(
-                        {h, i < r.stretches.size() ? r.stretches[i] : FaultStretches{}});
+                    // A pair there all along is undone all along, told or not.
+                    const bool told = i < r.stretches.size() && !r.stretches[i].Throughout();
+                    correction.push_back({h, told ? r.stretches[i] : FaultStretches{}});
                 }
             }
             // A single cause found on twice the evidence that names it is named for good: a
@@ -368,10 +369,12 @@ void LineCheck::Resolve() {
             const TrajectoryCounts& path = s.paths[a]->Counts();
             const int events = path.jumps + path.invalidCycles;
             const Hypothesis& h = r.causes[0];
-            const bool definite = h.kind != Hypothesis::Kind::FreedLine ||
-                                  OddOnItsOwn(s.rules[a]->Line(h.a));
+            const bool definite = true;
             // One read over stretches is named at once: its stretches are told from the reading
             // of the named causes, and its evidence already grew with every switch.
+            if (!named && r.causes.size() == 1) {
+                s.searches[a]->Consider(h);
+            }
             if (!named && r.causes.size() == 1 && definite &&
                 (events >= 2 * HypothesisTests::MinimumEvidence || path.Bad() == 0 ||
                  r.switches > 0)) {
