@@ -1,5 +1,7 @@
 #include "CauseChoice.h"
 
+#include <algorithm>
+
 namespace {
 
 // A line that kept still while its neighbour changed this often behaved oddly (a healthy
@@ -97,6 +99,34 @@ Resolution ChooseAmong(const Explanation& x, bool elevation, const AxisReading& 
             pairExplains = pairExplains || candidate.h.kind != Hypothesis::Kind::FreedLine;
         }
     }
+    // A line that goes to and fro, freed, explains the jumps; so does the pair it forms with a
+    // line that kept still where it should have changed: the two ends of a swap with a fast line.
+    // When both lines of a pair behaved oddly on their own, the pair takes in both and the freed
+    // line yields to it.
+    // (A line kept still while the axis stood is nothing odd: only one that kept still while
+    // its neighbour went on changing, or missed a passage, counts.)
+    const auto missedChanges = [&](int bit) {
+        const LineEvidence& e = axis.rules->Line(bit);
+        return e.missed > 0 || e.longestStill >= QuietWhileNeighbourMoves;
+    };
+    const auto wentToAndFro = [&](int bit) {
+        const LineEvidence& e = axis.rules->Line(bit);
+        return e.floatingWindows > 0 || e.missed > 0;
+    };
+    std::vector<int> pairedOdd;
+    for (const Candidate& candidate : c) {
+        const Hypothesis& h = candidate.h;
+        if (h.kind == Hypothesis::Kind::Swap &&
+            ((missedChanges(h.a) && wentToAndFro(h.b)) ||
+             (missedChanges(h.b) && wentToAndFro(h.a)))) {
+            pairedOdd.push_back(h.a);
+            pairedOdd.push_back(h.b);
+        }
+    }
+    std::erase_if(c, [&](const Candidate& candidate) {
+        return candidate.h.kind == Hypothesis::Kind::FreedLine &&
+               std::find(pairedOdd.begin(), pairedOdd.end(), candidate.h.a) != pairedOdd.end();
+    });
     if (pairExplains) {
         // A pair read exchanged (all along, or over a few stretches) makes the record smooth with
         // no choice left; a line that changes, freed, chooses its level in every cycle and runs
