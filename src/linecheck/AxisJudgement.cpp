@@ -170,8 +170,13 @@ private:
     void Found(const Hypothesis& h, const FaultStretches& stretches, bool stuckActive) {
         if (h.kind == Hypothesis::Kind::FreedLine) {
             const LineEvidence& e = r_.rules->Line(h.a);
-            if (!e.stuck.Empty()) {
-                return; // stuck by its own evidence: told with its stretches from it
+            // The stretches read from the jumps tell when it read wrong; without them, a line
+            // stuck by its own evidence is told with the stretches its passages give.
+            const bool toldByJumps =
+                !stretches.Empty() && !stretches.Throughout() &&
+                static_cast<std::size_t>(stretches.Count()) <= FaultStretches::Kept;
+            if (!e.stuck.Empty() && !toldByJumps) {
+                return;
             }
             if (e.changes > 0 && !OddOnItsOwn(e) && x_.causes.size() > 1 &&
                 stretches.Empty()) {
@@ -184,9 +189,10 @@ private:
                 Say(StuckSymptom(el_, h.a, e));
             } else if (e.Floating()) {
                 Set(h.a, LineVerdict::Floating);
-            } else if (!stretches.Empty() && !stretches.Throughout()) {
+            } else if (toldByJumps) {
                 // It read one level where the motion needs the other, over stretches it ended
-                // by showing the other level: stuck since, until, or now and then.
+                // by showing the other level: stuck since, until, or now and then. Read wrong
+                // over more stretches than are kept, it is erratic rather than stuck at times.
                 SetOver(h.a, StuckVerdict(stuckActive), stretches);
                 AxisSymptom s = StuckSymptom(el_, h.a, e);
                 s.active = stuckActive;

@@ -96,7 +96,8 @@ Resolution ChooseAmong(const Explanation& x, bool elevation, const AxisReading& 
         if (axis.path->Bad() >= HypothesisTests::MinimumEvidence * (candidate.switches + 1) ||
             candidate.switches == 0) {
             c.push_back(candidate);
-            pairExplains = pairExplains || candidate.h.kind != Hypothesis::Kind::FreedLine;
+            pairExplains = pairExplains || (candidate.switches == 0 &&
+                                            candidate.h.kind != Hypothesis::Kind::FreedLine);
         }
     }
     // A line that goes to and fro, freed, explains the jumps; so does the pair it forms with a
@@ -128,9 +129,9 @@ Resolution ChooseAmong(const Explanation& x, bool elevation, const AxisReading& 
                std::find(pairedOdd.begin(), pairedOdd.end(), candidate.h.a) != pairedOdd.end();
     });
     if (pairExplains) {
-        // A pair read exchanged (all along, or over a few stretches) makes the record smooth with
-        // no choice left; a line that changes, freed, chooses its level in every cycle and runs
-        // smoother still. The pair is the finding; the freed line only where it behaved oddly on
+        // A pair read exchanged all along makes the record smooth with no choice left; a line
+        // that changes, freed, chooses its level in every cycle and runs smoother still (a pair
+        // read over stretches chooses where to switch, and is no better). The pair is the finding; the freed line only where it behaved oddly on
         // its own (never changed, missed passages, went to and fro).
         std::erase_if(c, [&](const Candidate& candidate) {
             return candidate.h.kind == Hypothesis::Kind::FreedLine &&

@@ -307,7 +307,7 @@ void CauseSearch::DecideTrials(const TrajectoryCounts& identity) {
     const int switches = best->reading->Cost().switches - reading_->Cost().switches;
     const bool enough = !alike && now < left &&
                         (takenIn >= HypothesisTests::MinimumEvidence || now == 0) &&
-                        takenIn >= HypothesisTests::MinimumEvidence * switches;
+                        takenIn >= 2 * HypothesisTests::MinimumEvidence * switches;
     for (const Pending& t : trials_) {
         if (!enough || &t != best) {
             tried_.push_back({*t.trial, identity.Bad()});

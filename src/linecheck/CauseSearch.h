@@ -27,7 +27,8 @@ struct CycleWords {
 // together over the record (CauseSetReading); while they leave jumps unexplained, the single
 // causes that take in most of them on their own are tried on top of them, Trials at a time, and
 // the one under which the set reads best is named when the set then explains MinimumEvidence
-// more bad cycles, or all that are left, and MinimumEvidence for each switch it needs.
+// more bad cycles, or all that are left, and twice MinimumEvidence for each switch it needs: on
+// top of other causes, a pair switched on for a while takes in stray jumps of theirs.
 //
 // A line stuck by its own evidence that is named after causes found from the jumps may take in
 // what they explained: each of those is tried away, and dropped when the set explains the record
