@@ -217,6 +217,24 @@ bool StuckLineExplains(const Explanation& x, const LineRules& rules) {
     return false;
 }
 
+// A turn measured where the reading turns over rests on the motion's steps there. Lines stuck by
+// their own evidence (kept still through their passages while the line below went on changing)
+// make those steps jerk by several positions, so the length read is off by as much: such a turn
+// is no evidence against the pulses. Pulses beyond what the lines count are a setting all the
+// same.
+bool StuckLowLinesBlurTheTurn(const SettingMistake& m, const LineRules& rules) {
+    if (m.kind == SettingMistake::Kind::PulsesBeyondLines) {
+        return false;
+    }
+    for (int bit = 0; bit < rules.Lines(); ++bit) {
+        const LineEvidence& e = rules.Line(bit);
+        if (e.changes == 0 && e.Stuck(bit)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool MisroutesAxis(const SelectLineFault& f, bool elevation) {
     for (int g = 0; g < GroupCount; ++g) {
         if (WiringGroups[static_cast<std::size_t>(g)].elevation == elevation && f.Misrouted(g)) {
@@ -260,7 +278,8 @@ std::array<Resolution, 2> ChooseCauses(const HypothesisTests& tests,
         } else if (x[a].kind == Explanation::Kind::WrongCode) {
             result[a].kind = Resolution::Kind::WrongCode;
         } else if (axes[a].setting &&
-                   (!axes[a].setting->fromSweep || !StuckLineExplains(x[a], *axes[a].rules))) {
+                   (!axes[a].setting->fromSweep || !StuckLineExplains(x[a], *axes[a].rules)) &&
+                   !StuckLowLinesBlurTheTurn(*axes[a].setting, *axes[a].rules)) {
             result[a].kind = Resolution::Kind::Setting;
             result[a].setting = *axes[a].setting;
             x[a].kind = Explanation::Kind::Smooth;

@@ -316,6 +316,8 @@ void CauseSearch::DecideTrials(const TrajectoryCounts& identity) {
     if (enough) {
         named_.push_back(*best->trial);
         reading_ = std::move(const_cast<Pending*>(best)->reading);
+        // What the new cause takes in may leave an earlier one with nothing of its own.
+        pruneDue_ = named_.size() > ownEvidence_.size() + 1;
     }
     trials_.clear();
 }

@@ -30,9 +30,10 @@ struct CycleWords {
 // more bad cycles, or all that are left, and twice MinimumEvidence for each switch it needs: on
 // top of other causes, a pair switched on for a while takes in stray jumps of theirs.
 //
-// A line stuck by its own evidence that is named after causes found from the jumps may take in
-// what they explained: each of those is tried away, and dropped when the set explains the record
-// as well without it (the early jumps of a stuck line can look like a pair).
+// A cause named after causes found from the jumps (a line stuck by its own evidence, or one tried
+// on top of them) may take in what they explained: each of those is tried away, and dropped when
+// the set explains the record as well without it (the early jumps of a stuck line can look like a
+// pair). A cause that takes in jumps of its own is never dropped so.
 //
 // A trial reads the whole segment again; so does a new set. Both are read a slice at a time
 // (CatchUp), so that no single piece of work grows with the record; until a new set has caught
@@ -102,8 +103,9 @@ private:
     std::optional<Pending> considered_; // a single cause found, not named
     // Named by their own evidence (a line that never changed): never tried away.
     std::vector<Hypothesis> ownEvidence_;
-    // A cause named by its own evidence came after causes named from the jumps: each of those is
-    // tried away once, and dropped when the others explain the record as well without it.
+    // A cause came after causes named from the jumps (by its own evidence, or tried on top of
+    // them): each of those is tried away once, and dropped when the others explain the record as
+    // well without it.
     bool pruneDue_ = false;
     std::vector<Tried> tried_;
 };

@@ -63,6 +63,7 @@ void LineRules::Feed(std::uint16_t word, std::chrono::steady_clock::time_point t
             e.missedSinceChange = 0;
             e.neighbourChanges = 0;
             e.belowChanges = 0;
+            e.aboveChanges = 0;
             e.lastChange = time;
         } else {
             if (neighbour < n && ((changedBits >> neighbour) & 1u)) {
@@ -71,6 +72,9 @@ void LineRules::Feed(std::uint16_t word, std::chrono::steady_clock::time_point t
             }
             if ((changedBits & ((1u << bit) - 1u)) != 0) {
                 ++e.belowChanges;
+            }
+            if ((changedBits >> (bit + 1)) != 0) {
+                ++e.aboveChanges;
             }
         }
         if (first) {

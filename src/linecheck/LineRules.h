@@ -31,6 +31,7 @@ struct LineEvidence {
     int missedSinceChange = 0;
     int neighbourChanges = 0; // changes of the line below (line 0: above) since this one changed
     int belowChanges = 0;     // cycles in which some line below changed, since this one changed
+    int aboveChanges = 0;     // cycles in which some line above changed, since this one changed
     int longestStill = 0;     // the most neighbourChanges ever reached
     int floatingWindows = 0;  // cycles ending ten in which it changed 3+ times, nothing above did
     // Since the last such window: its changes and the cycles. A line that changed in step with
@@ -62,7 +63,8 @@ struct LineEvidence {
     // changed four times. The lowest line changes about once a cycle when the motion is quick,
     // so it is measured against the line above, which changes half as often. When the line below
     // never changed either (stuck too), the lines below it tell instead: over one passage they
-    // change at least twice as often as the line below would.
+    // change at least twice as often as the line below would; for the lowest lines, with nothing
+    // below that moves, the lines above, which the passages go through.
     static constexpr int StuckPassages = 2;
     static constexpr int StuckNeighbourChanges = 4;
     static constexpr int StuckLowestNeighbourChanges = 2;
@@ -70,7 +72,8 @@ struct LineEvidence {
     bool Stuck(int bit) const {
         const int neighbourNeeded = bit > 0 ? StuckNeighbourChanges : StuckLowestNeighbourChanges;
         const bool neighbourStuckToo =
-            bit > 1 && neighbourChanges == 0 && belowChanges >= StuckBelowChanges;
+            neighbourChanges == 0 && ((bit > 1 && belowChanges >= StuckBelowChanges) ||
+                                      aboveChanges >= StuckNeighbourChanges);
         return missedSinceChange >= StuckPassages &&
                (neighbourChanges >= neighbourNeeded || neighbourStuckToo);
     }
@@ -116,6 +119,7 @@ public:
 
     const LineEvidence& Line(int bit) const { return lines_[static_cast<std::size_t>(bit)]; }
     int Cycles() const { return cycles_; }
+    int Lines() const { return static_cast<int>(lines_.size()); }
     // Bits that changed at least once.
     std::uint16_t ChangedMask() const { return changedMask_; }
 
