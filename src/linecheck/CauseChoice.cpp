@@ -12,6 +12,9 @@ constexpr int QuietWhileNeighbourMoves = 8;
 constexpr int StillWhileNeighbourMoves = 2;
 // Reversals within which a freed line and a pair explain the jumps equally evenly.
 constexpr int EvenMargin = 2;
+// Changes more than the line below that no healthy line makes (a wrap that changes several lines
+// at once gives one or two).
+constexpr int FasterThanBelow = 4;
 
 int OddLines(const Hypothesis& h, bool elevation, const LineRules& rules) {
     const auto odd = [&](int bit) {
@@ -105,14 +108,24 @@ Resolution ChooseAmong(const Explanation& x, bool elevation, const AxisReading& 
     // When both lines of a pair behaved oddly on their own, the pair takes in both and the freed
     // line yields to it.
     // (A line kept still while the axis stood is nothing odd: only one that kept still while
-    // its neighbour went on changing, or missed a passage, counts.)
+    // its neighbour went on changing, changed less than the line above it, or missed a passage,
+    // counts.)
     const auto missedChanges = [&](int bit) {
         const LineEvidence& e = axis.rules->Line(bit);
-        return e.missed > 0 || e.longestStill >= QuietWhileNeighbourMoves;
+        // Against a line above that changes in step with the motion, not one that floats.
+        const bool quieterThanAbove =
+            bit + 1 < axis.rules->Lines() &&
+            axis.rules->Line(bit + 1).floatingWindows == 0 &&
+            e.changes + FasterThanBelow < axis.rules->Line(bit + 1).changes;
+        return e.missed > 0 || e.longestStill >= QuietWhileNeighbourMoves || quieterThanAbove;
     };
+    // Went to and fro: floating windows, missed passages, or more changes than the line below
+    // it, which in either code changes at least as often as any line above it.
     const auto wentToAndFro = [&](int bit) {
         const LineEvidence& e = axis.rules->Line(bit);
-        return e.floatingWindows > 0 || e.missed > 0;
+        const bool busierThanBelow =
+            bit > 0 && e.changes > axis.rules->Line(bit - 1).changes + FasterThanBelow;
+        return e.floatingWindows > 0 || e.missed > 0 || busierThanBelow;
     };
     std::vector<int> pairedOdd;
     for (const Candidate& candidate : c) {
@@ -301,6 +314,19 @@ std::array<Resolution, 2> ChooseCauses(const HypothesisTests& tests,
         const CauseSearch* search = axes[a].search;
         if (search && !search->Named().empty() && search->Reading()) {
             result[a] = NamedCauses(*search);
+            // A record with no jump to explain may still run back within its blocks: the pair
+            // that takes that back joins the causes.
+            if (const std::optional<Resolution> r = Smoothing(x[a])) {
+                bool shares = false;
+                for (const Hypothesis& h : result[a].causes) {
+                    shares = shares || ShareLines(h, r->causes[0], a == 1);
+                }
+                if (!shares) {
+                    result[a].causes.push_back(r->causes[0]);
+                    result[a].stretches.emplace_back();
+                    result[a].stuckActive.push_back(false);
+                }
+            }
         } else if (open) {
             result[a] = ChooseAmong(x[a], a == 1, axes[a]);
         } else if (const std::optional<Resolution> r = Smoothing(x[a])) {

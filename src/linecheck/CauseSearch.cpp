@@ -210,7 +210,14 @@ void CauseSearch::Decide(const Explanation& x, const LineRules& rules,
                          const TrajectoryCounts& identity) {
     // A line stuck by its own evidence that never changed is named whatever else is wrong. One
     // that changed before, or misses passages now and then, is named only when it explains jumps:
-    // a faulty line above it can put its passages out of step.
+    // a faulty line above it can put its passages out of step. Once such a line changes, it is
+    // named like any other cause, and may be tried away.
+    for (const Hypothesis& h : std::vector<Hypothesis>(ownEvidence_)) {
+        if (rules.Line(h.a).changes > 0) {
+            std::erase(ownEvidence_, h);
+            pruneDue_ = true;
+        }
+    }
     for (int bit = 0; bit < table_.Lines(); ++bit) {
         const LineEvidence& e = rules.Line(bit);
         const Hypothesis h{Hypothesis::Kind::FreedLine, table_.Setup().elevation, bit, 0};

@@ -364,21 +364,22 @@ void LineCheck::Resolve() {
             // A line that changes, freed, takes in jumps of faults near it: it is named for good
             // only when it behaved oddly on its own too.
             // The evidence is counted in jumps and invalid words, not in the cycles a position
-            // stayed outside the turn: one stuck line can put a whole stretch there.
-            const bool named = s.searches[a] && !s.searches[a]->Named().empty();
+            // stayed outside the turn: one stuck line can put a whole stretch there. A cause
+            // read over stretches is named at once: its stretches are told from the reading of
+            // the named causes, and its evidence already grew with every switch. A single cause
+            // not named yet is read on its own meanwhile, for its stretches.
             const TrajectoryCounts& path = s.paths[a]->Counts();
             const int events = path.jumps + path.invalidCycles;
-            const Hypothesis& h = r.causes[0];
-            const bool definite = true;
-            // One read over stretches is named at once: its stretches are told from the reading
-            // of the named causes, and its evidence already grew with every switch.
-            if (!named && r.causes.size() == 1) {
-                s.searches[a]->Consider(h);
+            const bool enough = events >= 2 * HypothesisTests::MinimumEvidence ||
+                                path.Bad() == 0 || r.switches > 0;
+            CauseSearch& search = *s.searches[a];
+            if (search.Named().empty() && r.causes.size() == 1) {
+                search.Consider(r.causes[0]);
             }
-            if (!named && r.causes.size() == 1 && definite &&
-                (events >= 2 * HypothesisTests::MinimumEvidence || path.Bad() == 0 ||
-                 r.switches > 0)) {
-                s.searches[a]->Name(h);
+            for (const Hypothesis& h : r.causes) {
+                if (enough && !search.IsNamed(h)) {
+                    search.Name(h);
+                }
             }
         }
         ApplyCorrection(elevation, std::move(correction));

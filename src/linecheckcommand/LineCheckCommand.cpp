@@ -1,5 +1,7 @@
 #include "LineCheckCommand.h"
 
+#include "MomentClock.h"
+
 #include "LineCheckWording.h"
 #include "LogJudgementText.h"
 #include "LogOutcome.h"
@@ -104,7 +106,7 @@ int RunLineCheckCommand(const std::vector<std::string>& arguments, std::ostream&
         err << Program << ": " << LogErrorText(*j.error) << "\n";
         return static_cast<int>(LogOutcome::Unreadable);
     }
-    const LineCheckReport r = WordFindings(j.findings);
+    const LineCheckReport r = WordFindings(j.findings, LogMoments(j.StartUtcMs()));
     for (const std::string& caveat : LogCaveats(j)) {
         err << Program << ": " << caveat << "\n";
     }
