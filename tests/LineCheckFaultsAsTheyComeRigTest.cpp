@@ -207,3 +207,24 @@ TEST(LineCheckFaultsAsTheyComeRigTest, EachCauseIsNamedWithItsTimesAndTheMultipl
         }
     }
 }
+
+// Healthy encoders turning at up to 6 steps a second ask for no slower turn in their first
+// cycles either, looked at after every cycle.
+TEST(LineCheckFaultsAsTheyComeRigTest, NoSpeedAdviceInTheFirstCycles) {
+    for (const HealthyEncoder& e : HealthyEncoders()) {
+        for (const ScenarioVariant& v : Variants()) {
+            LineCheckRigScene s;
+            e.arrange(s);
+            FaultScenario healthy{"healthy", Moving(Turning(5.0)), Moving(Sweeping(0, 90, 3.0)),
+                                  {}, 30};
+            RunScenario(
+                s, healthy, v,
+                [&](const LineCheckReport& r, double seconds) {
+                    EXPECT_FALSE(Says(r, "turn slower"))
+                        << e.name << " [" << v.Name() << "] at " << seconds << ": " << r.summary;
+                    EXPECT_EQ(Blamed(r), "") << e.name << " [" << v.Name() << "]";
+                },
+                1);
+        }
+    }
+}

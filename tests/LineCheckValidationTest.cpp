@@ -4,6 +4,7 @@
 
 #include "LineCheck.h"
 #include "LineCheckWording.h"
+#include "LineRules.h"
 #include "SyntheticCycles.h"
 
 #include <gtest/gtest.h>
@@ -430,3 +431,21 @@ TEST(LineCheckValidationTest, WhatTheDataCannotTellIsSaidSo) {
 }
 
 } // namespace
+
+// "Cannot tell yet: turn slower" waits for SpeedAdviceCycles: a line the motion stepped over in
+// the first cycles may simply not have come round yet. Just short of them it is not yet
+// exercised; from them on the advice stands.
+TEST(LineCheckValidationTest, NoSpeedAdviceBeforeTheCyclesToTellIt) {
+    for (const int cycles : {LineRules::SpeedAdviceCycles - 1, LineRules::SpeedAdviceCycles}) {
+        Rig rig;
+        rig.az.motion = Turning(0, 55.6, 360); // 15 steps a cycle
+        rig.faults = {StuckInactive(0)};
+        const LineCheckReport r = RunRig(rig, cycles);
+        const bool advice = cycles >= LineRules::SpeedAdviceCycles;
+        EXPECT_EQ(r.lines[0].verdict,
+                  advice ? LineVerdict::CannotTell : LineVerdict::NotYetExercised)
+            << cycles << " cycles: " << r.lines[0].verdictText;
+        EXPECT_EQ(r.summary.find("turn slower") != std::string::npos, advice)
+            << cycles << " cycles: " << r.summary;
+    }
+}
