@@ -393,8 +393,8 @@ std::string SymptomSentence(const AxisSymptom& s, const MomentText& moment) {
                Label(s.elevation, s.other) + (repaired ? " were swapped" : " swapped") + held +
                (s.stretches.Empty() || s.stretches.Throughout()
                     ? ": with them exchanged the record runs smooth."
-                    : ": with them exchanged over " + std::string(repaired ? "that" : "those") +
-                          " cycles the record runs smooth.") +
+                : repaired ? ": with them exchanged until then the record runs smooth."
+                           : ": with them exchanged over those cycles the record runs smooth.") +
                HeldAdvice(s.stretches, moment);
     case Kind::CrossSwap:
         return "Az line " + Label(false, s.bit) + " and El line " + Label(true, s.other) +
