@@ -35,7 +35,7 @@ void Turn(CauseSetReading& reading, const CodeTable& table, int cycles,
 }
 
 struct Stretch {
-    int from; // -1: from the first cycle
+    int from;  // -1: from the first cycle
     int until; // -1: holds
 };
 
@@ -75,9 +75,8 @@ TEST(CauseSetReadingTest, APairIsReadOverTheStretchesItHeld) {
             }
             return false;
         };
-        Turn(reading, table, 240, [&](int i, std::uint16_t w) {
-            return held(i) ? Exchange(w, swap.a, swap.b) : w;
-        });
+        Turn(reading, table, 240,
+             [&](int i, std::uint16_t w) { return held(i) ? Exchange(w, swap.a, swap.b) : w; });
         EXPECT_EQ(reading.Bad(), 0) << row.name;
         const std::vector<Stretch> told = StretchesOf(reading.Stretches(0));
         ASSERT_EQ(told.size(), row.held.size()) << row.name;

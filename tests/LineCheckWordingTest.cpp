@@ -313,8 +313,8 @@ TimePoint At(int seconds) {
 
 // A moment as the seconds after the zero of the steady clock, so each sentence shows its times.
 std::string Seconds(TimePoint t) {
-    return std::to_string(std::chrono::duration_cast<std::chrono::seconds>(t.time_since_epoch())
-                              .count()) +
+    return std::to_string(
+               std::chrono::duration_cast<std::chrono::seconds>(t.time_since_epoch()).count()) +
            " s";
 }
 

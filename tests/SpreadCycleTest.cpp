@@ -56,7 +56,7 @@ TEST_F(SpreadCycleTest, ACycleReadAcrossAStopLongerThanTheLimitIsGivenUp) {
         bool handedOver;
     };
     const Row rows[] = {
-        {2, inside, true},  {2, outside, false}, {6, inside, true},
+        {2, inside, true},   {2, outside, false}, {6, inside, true},
         {6, outside, false}, {4, 3000ms, false},  {1, 100ms, true},
     };
     for (const Row& row : rows) {

@@ -1,11 +1,10 @@
 #include "RemoteViewEntry.h"
 
-#include "MomentClock.h"
-
 #include "ExtraWindows.h"
 #include "FeedMessages.h"
 #include "Form1.h"
 #include "LineCheck.h"
+#include "MomentClock.h"
 #include "RemoteHost.h"
 #include "RemoteViewWindow.h"
 
@@ -58,9 +57,9 @@ void AddRemoteView(TForm1& mainWindow, ExtraWindows& windows, RemoteHost& host, 
     // gets their words at once as the server starts, then once a second.
     const auto publishCheck = [&host, &check] {
         if (host.Active()) {
-            host.Publish(CheckMessageOf(check.Findings(),
-                                        LiveMoments(std::chrono::steady_clock::now(),
-                                                    std::chrono::system_clock::now())));
+            host.Publish(
+                CheckMessageOf(check.Findings(), LiveMoments(std::chrono::steady_clock::now(),
+                                                             std::chrono::system_clock::now())));
         }
     };
     auto* checkTimer = new QTimer(&host);

@@ -178,8 +178,7 @@ private:
             if (!e.stuck.Empty() && !toldByJumps) {
                 return;
             }
-            if (e.changes > 0 && !OddOnItsOwn(e) && x_.causes.size() > 1 &&
-                stretches.Empty()) {
+            if (e.changes > 0 && !OddOnItsOwn(e) && x_.causes.size() > 1 && stretches.Empty()) {
                 // Named among other causes, but read with them it behaves: its own evidence
                 // judges it.
                 return;
@@ -268,8 +267,8 @@ private:
             return;
         }
         const LineEvidence& e = r_.rules->Line(bit);
-        LineVerdict v = VerdictFromEvidence(e, bit, r_.resolution->kind == Resolution::Kind::TooFast,
-                                            r_.path->cycles);
+        LineVerdict v = VerdictFromEvidence(
+            e, bit, r_.resolution->kind == Resolution::Kind::TooFast, r_.path->cycles);
         // A line that kept its level through passages of its own while its neighbour changed is
         // stuck whatever else is wrong; evidence that rests on the positions is not, below a
         // faulty line.

@@ -114,8 +114,7 @@ Resolution ChooseAmong(const Explanation& x, bool elevation, const AxisReading& 
         const LineEvidence& e = axis.rules->Line(bit);
         // Against a line above that changes in step with the motion, not one that floats.
         const bool quieterThanAbove =
-            bit + 1 < axis.rules->Lines() &&
-            axis.rules->Line(bit + 1).floatingWindows == 0 &&
+            bit + 1 < axis.rules->Lines() && axis.rules->Line(bit + 1).floatingWindows == 0 &&
             e.changes + FasterThanBelow < axis.rules->Line(bit + 1).changes;
         return e.missed > 0 || e.longestStill >= QuietWhileNeighbourMoves || quieterThanAbove;
     };
@@ -130,9 +129,8 @@ Resolution ChooseAmong(const Explanation& x, bool elevation, const AxisReading& 
     std::vector<int> pairedOdd;
     for (const Candidate& candidate : c) {
         const Hypothesis& h = candidate.h;
-        if (h.kind == Hypothesis::Kind::Swap &&
-            ((missedChanges(h.a) && wentToAndFro(h.b)) ||
-             (missedChanges(h.b) && wentToAndFro(h.a)))) {
+        if (h.kind == Hypothesis::Kind::Swap && ((missedChanges(h.a) && wentToAndFro(h.b)) ||
+                                                 (missedChanges(h.b) && wentToAndFro(h.a)))) {
             pairedOdd.push_back(h.a);
             pairedOdd.push_back(h.b);
         }
@@ -144,8 +142,9 @@ Resolution ChooseAmong(const Explanation& x, bool elevation, const AxisReading& 
     if (pairExplains) {
         // A pair read exchanged all along makes the record smooth with no choice left; a line
         // that changes, freed, chooses its level in every cycle and runs smoother still (a pair
-        // read over stretches chooses where to switch, and is no better). The pair is the finding; the freed line only where it behaved oddly on
-        // its own (never changed, missed passages, went to and fro).
+        // read over stretches chooses where to switch, and is no better). The pair is the finding;
+        // the freed line only where it behaved oddly on its own (never changed, missed passages,
+        // went to and fro).
         std::erase_if(c, [&](const Candidate& candidate) {
             return candidate.h.kind == Hypothesis::Kind::FreedLine &&
                    !OddOnItsOwn(axis.rules->Line(candidate.h.a));

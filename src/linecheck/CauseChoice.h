@@ -35,9 +35,9 @@ struct Resolution {
     std::vector<bool> stuckActive;
     // Found: bad cycles the causes leave unexplained.
     int unexplained = 0;
-    SettingMistake setting;         // Setting
-    SelectLineFault routing;        // Routing
-    TornWords tears;                // Latch
+    SettingMistake setting;  // Setting
+    SelectLineFault routing; // Routing
+    TornWords tears;         // Latch
     // Unexplained: every jump so far is a torn word, still too few to name the latch.
     bool fewTears = false;
     // Found, one cause read over stretches of the record: how often it switched on or off.

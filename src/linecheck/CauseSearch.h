@@ -75,7 +75,7 @@ public:
 private:
     struct Pending {
         std::unique_ptr<CauseSetReading> reading;
-        std::uint64_t fed = 0; // the next serial it takes
+        std::uint64_t fed = 0;             // the next serial it takes
         std::optional<Hypothesis> trial;   // tried on top of the named causes
         std::optional<Hypothesis> without; // tried away from them
     };
@@ -88,7 +88,8 @@ private:
     bool WasTried(const Hypothesis& h, int bad) const;
     void Feed(Pending& p, std::uint64_t serial, const CycleWords& cycle) const;
     void DecideTrials(const TrajectoryCounts& identity);
-    void StartTrials(const Explanation& x, const LineRules& rules, const TrajectoryCounts& identity);
+    void StartTrials(const Explanation& x, const LineRules& rules,
+                     const TrajectoryCounts& identity);
     void StartPruning();
     void DecidePruning();
 

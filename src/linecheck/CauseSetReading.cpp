@@ -29,8 +29,8 @@ CauseSetReading::CauseSetReading(const CodeTable& table, int jumpDivisor,
     everRead_.resize(causes_.size());
 }
 
-std::uint16_t CauseSetReading::Apply(std::uint16_t word, std::uint16_t otherWord,
-                                     unsigned state, unsigned mask) const {
+std::uint16_t CauseSetReading::Apply(std::uint16_t word, std::uint16_t otherWord, unsigned state,
+                                     unsigned mask) const {
     const bool elevation = table_.Setup().elevation;
     for (std::size_t i = 0; i < causes_.size(); ++i) {
         if (!((mask >> i) & 1u)) {
@@ -111,8 +111,8 @@ void CauseSetReading::Feed(std::uint16_t word, std::uint16_t otherWord, TimePoin
             }
             ReadingCost c = f.cost;
             c.bad += own;
-            c.overrides += std::popcount(static_cast<unsigned>(
-                (Apply(word, otherWord, to, ~0u & ~pairMask_) ^ word)));
+            c.overrides += std::popcount(
+                static_cast<unsigned>((Apply(word, otherWord, to, ~0u & ~pairMask_) ^ word)));
             c.switches += std::popcount((from ^ to) & pairMask_);
             int direction = f.direction;
             const std::int32_t step = afterGap_ ? 0 : table_.ShortWay(f.position, d.position);

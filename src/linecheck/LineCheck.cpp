@@ -341,9 +341,12 @@ void LineCheck::Resolve() {
         const LineRules& rules =
             s.correctedRules[a] && s.correctedFed[a] == s.fed ? *s.correctedRules[a] : *s.rules[a];
         s.searches[a]->Decide(s.tests->Explain(a == 1, az, el), rules, s.paths[a]->Counts());
-        axes[a] = {&s.paths[a]->Counts(), s.rules[a].get(),
-                   s.turnovers[a]->Mistake(s.paths[a]->Counts()), routing,
-                   s.tears[a]->Signature(), s.searches[a].get()};
+        axes[a] = {&s.paths[a]->Counts(),
+                   s.rules[a].get(),
+                   s.turnovers[a]->Mistake(s.paths[a]->Counts()),
+                   routing,
+                   s.tears[a]->Signature(),
+                   s.searches[a].get()};
     }
     s.resolved = ChooseCauses(*s.tests, axes);
     for (const bool elevation : {false, true}) {
@@ -370,8 +373,8 @@ void LineCheck::Resolve() {
             // not named yet is read on its own meanwhile, for its stretches.
             const TrajectoryCounts& path = s.paths[a]->Counts();
             const int events = path.jumps + path.invalidCycles;
-            const bool enough = events >= 2 * HypothesisTests::MinimumEvidence ||
-                                path.Bad() == 0 || r.switches > 0;
+            const bool enough =
+                events >= 2 * HypothesisTests::MinimumEvidence || path.Bad() == 0 || r.switches > 0;
             CauseSearch& search = *s.searches[a];
             if (search.Named().empty() && r.causes.size() == 1) {
                 search.Consider(r.causes[0]);

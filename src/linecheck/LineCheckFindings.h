@@ -96,21 +96,19 @@ struct AxisSymptom {
     // Stuck, Erratic, Swap, CrossSwap: when the fault held, where the check can tell (see
     // LineFinding::stretches).
     FaultStretches stretches;
-    LineCode code = LineCode::None;        // WrongCode: the code ticked
-    std::vector<Hypothesis> causes;        // Suspects
-    std::vector<int> lines;                // UnusedActive
-    int pulses = 0;                        // OutOfRange
-    std::int32_t lowest = 0, highest = 0;  // OutOfRange
-    SettingMistake setting;                // Setting
-    SelectLineFault routing;               // SelectLine
+    LineCode code = LineCode::None;       // WrongCode: the code ticked
+    std::vector<Hypothesis> causes;       // Suspects
+    std::vector<int> lines;               // UnusedActive
+    int pulses = 0;                       // OutOfRange
+    std::int32_t lowest = 0, highest = 0; // OutOfRange
+    SettingMistake setting;               // Setting
+    SelectLineFault routing;              // SelectLine
     bool operator==(const AxisSymptom&) const = default;
 
     static AxisSymptom Of(Kind kind, bool elevation, int bit = -1, int other = -1);
     // Whether the fault is one of the rig as it is now: it holds, or it comes and goes. A fault
     // repaired is told as such, but no longer a fault.
-    bool Now() const {
-        return stretches.Empty() || stretches.Holds() || stretches.Intermittent();
-    }
+    bool Now() const { return stretches.Empty() || stretches.Holds() || stretches.Intermittent(); }
 };
 
 struct AxisFindings {

@@ -79,8 +79,9 @@ std::string HeldWords(const FaultStretches& stretches, const MomentText& moment)
     }
     if (stretches.Intermittent()) {
         std::string s = " at times (" + std::to_string(stretches.Count()) + " times";
-        s += static_cast<std::size_t>(stretches.Count()) > stretches.Recent().size() ? "; the last: "
-                                                                                     : ": ";
+        s += static_cast<std::size_t>(stretches.Count()) > stretches.Recent().size()
+                 ? "; the last: "
+                 : ": ";
         for (std::size_t i = 0; i < stretches.Recent().size(); ++i) {
             s += (i == 0 ? "" : ", ") + StretchWords(stretches.Recent()[i], moment);
         }
@@ -101,7 +102,8 @@ bool Repaired(const FaultStretches& stretches) {
 // What a technician does about a fault that comes and goes, or one that was repaired.
 std::string HeldAdvice(const FaultStretches& stretches, const MomentText& moment) {
     if (stretches.Intermittent()) {
-        return " It comes and goes: a loose contact or a damaged wire; the wiggle test finds where.";
+        return " It comes and goes: a loose contact or a damaged wire; the wiggle test finds "
+               "where.";
     }
     if (Repaired(stretches)) {
         return " Fine since " + At(moment, *stretches.Recent().back().until) +

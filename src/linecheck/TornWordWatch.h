@@ -79,7 +79,7 @@ private:
     int divisor_;
     std::array<std::uint16_t, 3> groupMasks_{};
     int groups_ = 0;
-    int cycles_ = 0; // since the first cycle or the last gap
+    int cycles_ = 0;             // since the first cycle or the last gap
     std::array<Seen, 2> last_{}; // [0] the one before [1], [1] the latest
     int torn_ = 0;
     int unexplained_ = 0;

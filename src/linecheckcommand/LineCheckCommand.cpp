@@ -1,11 +1,10 @@
 #include "LineCheckCommand.h"
 
-#include "MomentClock.h"
-
 #include "LineCheckWording.h"
 #include "LogJudgementText.h"
 #include "LogOutcome.h"
 #include "LogText.h"
+#include "MomentClock.h"
 
 #include <optional>
 

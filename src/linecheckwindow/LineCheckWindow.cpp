@@ -1,14 +1,13 @@
 #include "LineCheckWindow.h"
 
-#include "FaultMoments.h"
-#include "MomentClock.h"
-
 #include "BackgroundRereading.h"
+#include "FaultMoments.h"
 #include "LineCheck.h"
 #include "LineCheckWording.h"
 #include "LogControls.h"
 #include "LogSaving.h"
 #include "LogTrace.h"
+#include "MomentClock.h"
 #include "PositionTrace.h"
 #include "WigglePanel.h"
 
@@ -286,9 +285,9 @@ void LineCheckWindow::Refresh() {
     ++refreshes_;
     const LineCheckFindings findings = log ? log->findings : check_.Findings();
     // A person reads the moments a fault began or was repaired as the time of day.
-    const MomentText moment = log ? LogMoments(log->StartUtcMs())
-                                  : LiveMoments(std::chrono::steady_clock::now(),
-                                                std::chrono::system_clock::now());
+    const MomentText moment =
+        log ? LogMoments(log->StartUtcMs())
+            : LiveMoments(std::chrono::steady_clock::now(), std::chrono::system_clock::now());
     const LineCheckReport report = WordFindings(findings, moment);
     ShowVerdict(report);
     ShowLines(report);

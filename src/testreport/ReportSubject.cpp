@@ -1,9 +1,8 @@
 #include "ReportSubject.h"
 
-#include "MomentClock.h"
-
 #include "LineCheck.h"
 #include "LogJudgementText.h"
+#include "MomentClock.h"
 
 #include <QDateTime>
 
@@ -59,8 +58,8 @@ ReportSubject LiveReportSubject(const LineCheck& check, const std::string& port,
     s.program = std::move(program);
     s.writtenUtcMs = writtenUtcMs;
     s.findings = check.Findings();
-    s.moment = LiveMoments(now, std::chrono::system_clock::time_point(
-                                    std::chrono::milliseconds(writtenUtcMs)));
+    s.moment = LiveMoments(
+        now, std::chrono::system_clock::time_point(std::chrono::milliseconds(writtenUtcMs)));
     const CycleRecord& record = check.Record();
     const auto utcOf = [&](std::chrono::steady_clock::time_point t) {
         return writtenUtcMs -

@@ -34,10 +34,10 @@ inline std::vector<FaultChange> ComesAndGoes(int indicator, LineFault fault, dou
 // How an axis moves in a scenario.
 struct ScenarioMotion {
     enum class Kind { Motion, BackAndForth } kind = Kind::Motion;
-    AxisMotion motion;   // Motion: the rig's own
-    int from = 0;        // BackAndForth: by hand between from and from + span, the short way
+    AxisMotion motion; // Motion: the rig's own
+    int from = 0;      // BackAndForth: by hand between from and from + span, the short way
     int span = 0;
-    double speed = 0;    // steps a second
+    double speed = 0; // steps a second
 };
 
 inline ScenarioMotion Moving(const AxisMotion& m) {
@@ -72,9 +72,9 @@ struct ScenarioVariant {
 
 // Runs a scenario on a fresh scene; `each` sees the report and the seconds since Reset every
 // `every` cycles, and the last report is returned.
-inline LineCheckReport RunScenario(
-    LineCheckRigScene& s, const FaultScenario& f, const ScenarioVariant& v,
-    const std::function<void(const LineCheckReport&, double)>& each = {}, int every = 5) {
+inline LineCheckReport
+RunScenario(LineCheckRigScene& s, const FaultScenario& f, const ScenarioVariant& v,
+            const std::function<void(const LineCheckReport&, double)>& each = {}, int every = 5) {
     if (f.arrange) {
         f.arrange(s);
     }
@@ -88,7 +88,9 @@ inline LineCheckReport RunScenario(
         return motion;
     };
     const auto start = s.clock.Now();
-    const auto seconds = [&] { return std::chrono::duration<double>(s.clock.Now() - start).count(); };
+    const auto seconds = [&] {
+        return std::chrono::duration<double>(s.clock.Now() - start).count();
+    };
     const auto byHand = [&](RigAxis axis, const ScenarioMotion& m, int startAt) {
         if (m.kind != ScenarioMotion::Kind::BackAndForth) {
             return;
