@@ -43,6 +43,7 @@
 #include "RemoteHost.h"
 #include "RemotePage.h"
 #include "RemoteViewEntry.h"
+#include "ScanCycle.h"
 #include "SerThread.h"
 #include "SimulatedRig.h"
 #include "WorkTimer.h"
@@ -400,6 +401,7 @@ private:
 struct CycleTally {
     long handedOver = 0;
     long late = 0;
+    long spread = 0; // of the stale ones, those whose reads lay too far apart (the PC stalled)
     std::uint64_t first = 0, last = 0;
 
     void Add(const TShownValues& v) {
@@ -409,6 +411,7 @@ struct CycleTally {
         last = v.Cycle;
         ++handedOver;
         late += v.FreshWaitMs > 0;
+        spread = v.SpreadCycles;
     }
     long Stale() const {
         return handedOver == 0 ? 0 : static_cast<long>(last - first + 1) - handedOver;
@@ -1004,11 +1007,12 @@ int main(int argc, char** argv) {
     key("", "recording_rows_read_back", static_cast<double>(recordingTally.readBack), 0);
     key("", "recording_cycles_shown", static_cast<double>(recordingTally.shown), 0);
 
-    long late = 0, stale = 0, handedOver = 0;
+    long late = 0, stale = 0, spread = 0, handedOver = 0;
     for (const Round& round : rounds) {
         for (const ProgramFigures& f : round.programs) {
             late += f.cycles.late;
             stale += f.cycles.Stale();
+            spread += f.cycles.spread;
             handedOver += f.cycles.handedOver;
         }
     }
@@ -1016,7 +1020,11 @@ int main(int argc, char** argv) {
     PrintRow("late cycles (waited for fresh status reads)", std::to_string(late), "0 when idle");
     PrintRow("stale cycles (given up)", std::to_string(stale), "0 when idle");
     key("", "late_cycles", static_cast<double>(late), 0);
+    PrintRow("of them read across a stall (spread over more than " +
+                 std::to_string(ReadSpanLimit.count()) + " ms)",
+             std::to_string(spread), "0 when idle");
     key("", "stale_cycles", static_cast<double>(stale), 0);
+    key("", "spread_cycles", static_cast<double>(spread), 0);
     const StallFigures stalls = MeasureUnderStalls(StallRunSeconds);
     const std::string underStalls = "UI thread blocked " + std::to_string(StallMs) + " ms every " +
                                     std::to_string(StallEveryMs / 1000) + " s: ";
@@ -1029,6 +1037,7 @@ int main(int argc, char** argv) {
     key("", "cycles_under_stalls", static_cast<double>(stalls.cycles.handedOver), 0);
     key("", "late_cycles_under_stalls", static_cast<double>(stalls.cycles.late), 0);
     key("", "stale_cycles_under_stalls", static_cast<double>(stalls.cycles.Stale()), 0);
+    key("", "spread_cycles_under_stalls", static_cast<double>(stalls.cycles.spread), 0);
     key("", "wrong_cycles_under_stalls", static_cast<double>(stalls.wrong), 0);
 
     PrintRow("peak resident memory (MB)", Fixed(peakMb, 1), "<= 30");

@@ -4,6 +4,7 @@
 
 #include "LineCheck.h"
 #include "LineCheckWording.h"
+#include "LineRules.h"
 #include "SyntheticCycles.h"
 
 #include <gtest/gtest.h>
@@ -413,9 +414,11 @@ TEST(LineCheckValidationTest, WhatTheDataCannotTellIsSaidSo) {
              r.faults = {StuckInactive(0)};
          },
          400, 0, LineVerdict::CannotTell},
-        // L0 and L2 exchanged jumps just like L2 alone gone erratic: both are named as suspects.
+        // L0 and L2 exchanged jump just like L2 alone gone erratic; but L2 freed chooses its
+        // level in every cycle, while the pair reads exchanged with no choice left: the data
+        // tells the pair.
         {"Az L0 and L2 swapped", [](Rig& r) { r.faults = {Swapped(0, 2)}; }, 300, 2,
-         LineVerdict::Suspect},
+         LineVerdict::Swapped},
     };
     for (const Case& c : cases) {
         Rig rig;
@@ -428,3 +431,21 @@ TEST(LineCheckValidationTest, WhatTheDataCannotTellIsSaidSo) {
 }
 
 } // namespace
+
+// "Cannot tell yet: turn slower" waits for SpeedAdviceCycles: a line the motion stepped over in
+// the first cycles may simply not have come round yet. Just short of them it is not yet
+// exercised; from them on the advice stands.
+TEST(LineCheckValidationTest, NoSpeedAdviceBeforeTheCyclesToTellIt) {
+    for (const int cycles : {LineRules::SpeedAdviceCycles - 1, LineRules::SpeedAdviceCycles}) {
+        Rig rig;
+        rig.az.motion = Turning(0, 55.6, 360); // 15 steps a cycle
+        rig.faults = {StuckInactive(0)};
+        const LineCheckReport r = RunRig(rig, cycles);
+        const bool advice = cycles >= LineRules::SpeedAdviceCycles;
+        EXPECT_EQ(r.lines[0].verdict,
+                  advice ? LineVerdict::CannotTell : LineVerdict::NotYetExercised)
+            << cycles << " cycles: " << r.lines[0].verdictText;
+        EXPECT_EQ(r.summary.find("turn slower") != std::string::npos, advice)
+            << cycles << " cycles: " << r.summary;
+    }
+}

@@ -116,6 +116,30 @@ TEST_F(LineCheckWindowTest, TheTraceShowsTheLastMinuteWithJumpsMarked) {
     EXPECT_GT(window.trace()->JumpMarks(), 0);
 }
 
+// A swap repaired in the last minute, and a line stuck since a moment in it: the trace marks
+// where each was seen gone (on both lines of the pair) or began, and the table and the verdict
+// line tell the pair as fine since, the line as stuck since.
+TEST_F(LineCheckWindowTest, TheTraceMarksWhereAFaultBeganAndWhereItWasSeenGone) {
+    rig.faults = {Swapped(3, 5)};
+    Feed(300);
+    rig.faults = {};
+    Feed(100);
+    window.show();
+    EXPECT_EQ(window.trace()->GoneMarks(), 2);
+    EXPECT_EQ(window.trace()->BeganMarks(), 0);
+    EXPECT_TRUE(Cell(window.lineTable(), 3, 7).startsWith("fine since "))
+        << Cell(window.lineTable(), 3, 7).toStdString();
+    EXPECT_TRUE(window.verdict()->text().startsWith("No fault now. Az lines L3"))
+        << window.verdict()->text().toStdString();
+
+    rig.faults = {StuckInactive(2)};
+    Feed(100);
+    window.Refresh();
+    EXPECT_EQ(window.trace()->BeganMarks(), 1) << window.verdict()->text().toStdString();
+    EXPECT_TRUE(Cell(window.lineTable(), 2, 7).startsWith("stuck inactive since "))
+        << Cell(window.lineTable(), 2, 7).toStdString();
+}
+
 TEST_F(LineCheckWindowTest, ResetClearsCountersAndVerdicts) {
     rig.faults = {StuckActive(2)};
     Feed(100);

@@ -200,9 +200,9 @@ TEST(LineCheckWordingTest, EachSymptomHasItsSentenceAndItsShortForm) {
         {fewJumps, "Az positions jumped once: too few to tell the cause yet.",
          "once jumped: too few to tell why yet"},
         {manyJumps,
-         "El positions jumped 12 times (or showed invalid BCD digits) and no single line or "
-         "swapped pair explains it: check the multiplexer, its latch and the cable.",
-         "12 times jumped: no single line or pair explains it"},
+         "El positions jumped 12 times (or showed invalid BCD digits) and no line or swapped "
+         "pair explains it yet: keep the axis moving, and look at the cable and its connectors.",
+         "12 times jumped: no line or pair explains it yet"},
         {unused, "Az positions beyond the pulses: unused line L9 active.", "unused line L9 active"},
         {unusedTwo, "El positions beyond the pulses: unused lines L58, L59 active.",
          "unused lines L58, L59 active"},
@@ -301,4 +301,122 @@ TEST(LineCheckWordingTest, TheVerdictLineAndTheAxisPanelSayWhatWasFoundOrWhatIsM
         EXPECT_EQ(AxisVerdictText(c.findings, false), c.azimuth) << c.name;
         EXPECT_EQ(AxisVerdictText(c.findings, true), c.elevation) << c.name;
     }
+}
+
+namespace {
+
+using TimePoint = std::chrono::steady_clock::time_point;
+
+TimePoint At(int seconds) {
+    return TimePoint(std::chrono::seconds(seconds));
+}
+
+// A moment as the seconds after the zero of the steady clock, so each sentence shows its times.
+std::string Seconds(TimePoint t) {
+    return std::to_string(
+               std::chrono::duration_cast<std::chrono::seconds>(t.time_since_epoch()).count()) +
+           " s";
+}
+
+FaultStretches Over(std::initializer_list<std::pair<int, int>> stretches) {
+    FaultStretches s;
+    for (const auto& [from, until] : stretches) {
+        s.Begin(from < 0 ? std::nullopt : std::optional(At(from)));
+        if (until >= 0) {
+            s.End(At(until));
+        }
+    }
+    return s;
+}
+
+} // namespace
+
+// A fault that began after the check started, one that was repaired, one that comes and goes:
+// each says when, in the cell, the sentence and the axis panel; the verdict line speaks of the
+// rig as it is now and tells what it had after that.
+TEST(LineCheckWordingTest, FaultsThatBeganEndedOrComeAndGoSayWhen) {
+    const MomentText moment = Seconds;
+    struct Cell {
+        LineFinding line;
+        std::string text;
+    };
+    LineFinding since = Line(false, 4, LineVerdict::Swapped, 5);
+    since.stretches = Over({{30, -1}});
+    LineFinding repaired = Line(false, 7, LineVerdict::Repaired);
+    repaired.earlier = LineVerdict::StuckActive;
+    repaired.stretches = Over({{-1, 50}});
+    LineFinding intermittent = Line(true, 3, LineVerdict::Intermittent);
+    intermittent.earlier = LineVerdict::StuckInactive;
+    intermittent.stretches = Over({{10, 30}, {50, 70}, {90, -1}});
+    const Cell cells[] = {
+        {since, "swapped with L5 since 30 s"},
+        {repaired, "fine since 50 s (stuck active until then)"},
+        {intermittent, "comes and goes: stuck inactive, 3 times, now since 90 s"},
+    };
+    for (const Cell& c : cells) {
+        EXPECT_EQ(LineCellText(c.line, moment), c.text);
+    }
+
+    AxisSymptom swapSince = AxisSymptom::Of(Kind::Swap, false, 4, 5);
+    swapSince.stretches = Over({{30, -1}});
+    AxisSymptom stuckUntil = AxisSymptom::Of(Kind::Stuck, false, 7);
+    stuckUntil.active = true;
+    stuckUntil.stretches = Over({{-1, 50}});
+    AxisSymptom comesAndGoes = AxisSymptom::Of(Kind::Stuck, true, 3);
+    comesAndGoes.stretches = Over({{10, 30}, {50, 70}});
+    AxisSymptom more = AxisSymptom::Of(Kind::Unexplained, false);
+    more.jumps = 4;
+    more.afterCauses = true;
+    struct Sentence {
+        AxisSymptom symptom;
+        std::string sentence, inShort;
+        bool now;
+    };
+    const Sentence sentences[] = {
+        {swapSince,
+         "Az lines L4 (Az-LB, pin 11) and L5 (Az-MB, pin 15) swapped since 30 s: with them "
+         "exchanged over those cycles the record runs smooth.",
+         "L4 and L5 swapped since 30 s", true},
+        {stuckUntil,
+         "Az line L7 (Az-MB, pin 12) was stuck active until 50 s. Fine since 50 s: if nobody "
+         "mended it, look for a loose contact there.",
+         "L7 was stuck active until 50 s", false},
+        {comesAndGoes,
+         "El line L53 (El-LB, pin 10) stuck inactive at times (2 times: 10 s to 30 s, 50 s to "
+         "70 s). It comes and goes: a loose contact or a damaged wire; the wiggle test finds "
+         "where.",
+         "L53 stuck inactive at times (2 times: 10 s to 30 s, 50 s to 70 s)", true},
+        {more, "Az positions also jumped 4 times that these do not explain yet.",
+         "4 times more jumped: not explained yet", true},
+    };
+    for (const Sentence& s : sentences) {
+        EXPECT_EQ(SymptomSentence(s.symptom, moment), s.sentence);
+        EXPECT_EQ(SymptomInShort(s.symptom, moment), s.inShort);
+        EXPECT_EQ(s.symptom.Now(), s.now) << s.sentence;
+    }
+
+    LineCheckFindings repairedOnly = Judged();
+    repairedOnly.axes[0].symptoms = {stuckUntil};
+    EXPECT_EQ(SummaryText(repairedOnly, moment),
+              "No fault now. Az line L7 (Az-MB, pin 12) was stuck active until 50 s. Fine since "
+              "50 s: if nobody mended it, look for a loose contact there.");
+    EXPECT_FALSE(repairedOnly.axes[0].Fault());
+    LineCheckFindings nowFirst = Judged();
+    nowFirst.axes[0].symptoms = {stuckUntil, swapSince};
+    EXPECT_EQ(SummaryText(nowFirst, moment).rfind("Az lines L4", 0), 0u);
+    EXPECT_TRUE(nowFirst.axes[0].Fault());
+}
+
+// Without a clock, the words count back from the last cycle.
+TEST(LineCheckWordingTest, WithoutAClockMomentsAreToldAsHowLongAgo) {
+    EXPECT_EQ(MomentBefore(At(100), At(100)), "just now");
+    EXPECT_EQ(MomentBefore(At(30), At(100)), "1 min 10 s ago");
+    EXPECT_EQ(MomentBefore(At(95), At(100)), "5 s ago");
+    LineCheckFindings f = Judged();
+    f.lastCycleTime = At(150);
+    AxisSymptom s = AxisSymptom::Of(Kind::Swap, false, 4, 5);
+    s.stretches = Over({{30, -1}});
+    f.axes[0].symptoms = {s};
+    EXPECT_NE(WordFindings(f).summary.find("swapped since 2 min 0 s ago:"), std::string::npos)
+        << WordFindings(f).summary;
 }

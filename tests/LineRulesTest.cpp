@@ -220,3 +220,66 @@ TEST(LineRulesTest, FloatingClearsOnlyTenCyclesAfterItsLastWindow) {
     e.changesSinceFloating = 1;
     EXPECT_TRUE(e.Floating());
 }
+
+// A line that stops changing mid-record is stuck from its last change on; when it changes
+// again the stretch ends there, and its missed passages belong to the stretch, not to "misses
+// changes". Stuck twice, it comes and goes.
+TEST(LineRulesTest, StuckStretchesBeginAtTheLastChangeAndEndAtTheNextOne) {
+    const CodeTable table = Gray360();
+    using TimePoint = std::chrono::steady_clock::time_point;
+    struct Row {
+        const char* name;
+        std::vector<std::pair<int, int>> stuck; // cycles [from, until) in which L3 reads 0
+        int stretches;
+        bool holds;
+    };
+    const Row rows[] = {
+        {"from cycle 100 on", {{100, 400}}, 1, true},
+        {"from 100, repaired at 250", {{100, 250}}, 1, false},
+        {"from 60 to 150 and from 220 to 330", {{60, 150}, {220, 330}}, 2, false},
+    };
+    for (const Row& row : rows) {
+        LineRules rules(table, 32);
+        std::optional<int> lastChangeBefore;
+        std::uint16_t last = 0;
+        for (int i = 0; i < 400; ++i) {
+            std::uint16_t w = table.WordAt(i % 360);
+            for (const auto& [from, until] : row.stuck) {
+                if (i >= from && i < until) {
+                    w = static_cast<std::uint16_t>(w & ~(1u << 3));
+                }
+            }
+            if (i > 0 && ((w ^ last) >> 3) & 1u && i <= row.stuck.front().first) {
+                lastChangeBefore = i;
+            }
+            last = w;
+            rules.Feed(w, TimePoint(std::chrono::seconds(i)));
+        }
+        const LineEvidence& e = rules.Line(3);
+        EXPECT_EQ(e.stuck.Count(), row.stretches) << row.name;
+        EXPECT_EQ(e.stuck.Holds(), row.holds) << row.name;
+        ASSERT_FALSE(e.stuck.Empty()) << row.name;
+        // The first stretch is told from the line's last change before it.
+        const FaultStretch& first = e.stuck.Recent().front();
+        ASSERT_TRUE(first.from.has_value()) << row.name;
+        EXPECT_EQ(*first.from, TimePoint(std::chrono::seconds(*lastChangeBefore))) << row.name;
+        EXPECT_FALSE(e.Irregular()) << row.name;
+    }
+}
+
+// Cycles missing between two: the step across the gap is no passage and skips no line, but a
+// line whose level differs across it did change.
+TEST(LineRulesTest, AGapBreaksTheStepsButNotTheLevels) {
+    const CodeTable table = Gray360();
+    LineRules rules(table, 32);
+    for (int p = 0; p < 40; ++p) {
+        rules.Feed(table.WordAt(p));
+    }
+    const LineEvidence before = rules.Line(6);
+    rules.Gap();
+    rules.Feed(table.WordAt(200));
+    const LineEvidence& after = rules.Line(6);
+    EXPECT_EQ(after.skipped + after.skippedInJumps, before.skipped + before.skippedInJumps);
+    EXPECT_EQ(after.rawPassages, before.rawPassages);
+    EXPECT_EQ(after.changes, before.changes + (((table.WordAt(39) ^ table.WordAt(200)) >> 6) & 1));
+}

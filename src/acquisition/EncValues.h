@@ -28,6 +28,9 @@ struct TCycleValues {
     // settled: a glitch shorter than a cycle. Bit i is line i in the indicators' order (0..14
     // L0..L14, 15..24 L50..L59).
     std::uint32_t GlitchLines = 0;
+    // Cycles given up so far because their reads lay further apart than the scan allows (the
+    // PC stalled while they were read): gaps like stale cycles. Counted by the worker.
+    std::uint32_t SpreadCycles = 0;
 };
 
 // The program-wide measurement record. The measured and decoded fields are written by the scan

@@ -62,7 +62,7 @@ std::uint32_t GlitchLinesOf(const WiringGroup& group, std::uint8_t changedBits) 
 
 } // namespace
 
-bool SampleGroup(const ScanContext& c, const TLineGroup& group) {
+std::optional<TStatusRead> SampleGroup(const ScanContext& c, const TLineGroup& group) {
     const std::uint64_t failuresBefore = c.lpt.FailureTotal();
     SelectMultiplexer(c.lpt, group.wiring.select);
     const TReadMark select = c.lpt.Mark();
@@ -72,7 +72,7 @@ bool SampleGroup(const ScanContext& c, const TLineGroup& group) {
     const std::optional<TStatusRead> read = FreshRead(c, select, failuresBefore);
     c.values.GlitchLines |= GlitchLinesOf(group.wiring, c.lpt.CloseWatch());
     if (!read) {
-        return false;
+        return std::nullopt;
     }
     const auto active = ActiveLines(*read);
     std::uint16_t& raw = c.values.*group.raw;
@@ -86,7 +86,7 @@ bool SampleGroup(const ScanContext& c, const TLineGroup& group) {
         c.sink.LineTaken(IndicatorNumber(group.wiring.elevation, static_cast<int>(bit)),
                          active[line]);
     }
-    return true;
+    return read;
 }
 
 void ScanCycle(const ScanContext& c) {
@@ -99,14 +99,27 @@ void ScanCycle(const ScanContext& c) {
     const std::uint64_t failuresBefore = c.lpt.FailureTotal();
 
     SelectMultiplexer(c.lpt, OpenCycleControl);
+    const TReadMark latch = c.lpt.Mark();
     c.sleep(LatchSettleMs);
     bool fresh = true;
+    std::uint32_t lastReadMicros = latch.micros;
     for (const TLineGroup& group : LineGroups) {
-        fresh = SampleGroup(c, group) && fresh;
+        const std::optional<TStatusRead> read = SampleGroup(c, group);
+        fresh = read.has_value() && fresh;
+        if (read) {
+            lastReadMicros = read->startMicros;
+        }
     }
     SelectMultiplexer(c.lpt, CloseCycleControl);
     if (!fresh || c.lpt.FailureTotal() != failuresBefore) {
         return; // stale: a group got no fresh read, or the port failed
+    }
+    // Both are the port component's clock in microseconds, modulo 2^32: the difference is
+    // exact for spans up to an hour.
+    const std::chrono::microseconds span(lastReadMicros - latch.micros);
+    if (span > ReadSpanLimit) {
+        ++v.SpreadCycles;
+        return;
     }
 
     const TCodeModes modes = c.modes.Load();

@@ -10,8 +10,10 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class TLptComp;
+struct TStatusRead;
 
 // Where the scan cycle adds a group's active lines: the group as wired, and its raw and BCD
 // fields in the record.
@@ -49,6 +51,16 @@ inline constexpr std::chrono::milliseconds GlitchWatchAfter{5};
 // length, at most FreshReadLimitMs; a group that gets none makes its cycle stale.
 inline constexpr unsigned FreshReadStepMs = 1;
 inline constexpr unsigned FreshReadLimitMs = 1000;
+// The latch holds a cycle's position from the instant of its select, and the hand-over stamps
+// the cycle when it ends: from the latch to the last group's read a cycle normally takes 270 ms
+// (20 ms latch, five groups of 50 ms). A UI thread that holds up one group's fresh read for up
+// to FreshReadLimitMs still gives a cycle of about 1.3 s. A cycle whose reads lay further apart
+// than this was read across a stall of the whole PC (a suspend, a swap storm, a paused virtual
+// machine) or across repeated stalls: the axes moved on while it was read, so its position
+// belongs to no instant near its neighbours. It is given up like a stale cycle, a gap. At the
+// speeds the line check judges (about 6 steps a second at 360 steps a turn) 1.5 s moves an
+// axis less than a jump.
+inline constexpr std::chrono::milliseconds ReadSpanLimit{1500};
 
 // The number of the indicator that shows an axis bit (see ElevationIndicatorBase).
 inline int IndicatorNumber(bool elevation, int axisBit) {
@@ -80,11 +92,13 @@ struct ScanContext {
 };
 
 // One full cycle: latch, the five groups, release, decode, hand-over. A stale cycle (a group
-// got no fresh read, or a port operation failed during the cycle) runs to its release like any
-// other but is neither decoded nor handed over; its number is used up all the same.
+// got no fresh read, or a port operation failed during the cycle) and a spread one (its reads
+// lay further apart than ReadSpanLimit, counted in the record's SpreadCycles) run to their
+// release like any other but are neither decoded nor handed over; their numbers are used up all
+// the same.
 void ScanCycle(const ScanContext& context);
 // Selects one group, waits, and adds its active lines into the record, telling each to the
-// sink, and the lines that changed within its window into the record's GlitchLines. Returns false,
-// taking no line, when no fresh read came (see FreshReadAfter) or a port operation failed since
-// just before the select.
-bool SampleGroup(const ScanContext& context, const TLineGroup& group);
+// sink, and the lines that changed within its window into the record's GlitchLines. Returns the
+// read it took the lines from, or nothing, taking no line, when no fresh read came (see
+// FreshReadAfter) or a port operation failed since just before the select.
+std::optional<TStatusRead> SampleGroup(const ScanContext& context, const TLineGroup& group);

@@ -4,6 +4,7 @@
 #include "FeedMessages.h"
 #include "Form1.h"
 #include "LineCheck.h"
+#include "MomentClock.h"
 #include "RemoteHost.h"
 #include "RemoteViewWindow.h"
 
@@ -56,7 +57,9 @@ void AddRemoteView(TForm1& mainWindow, ExtraWindows& windows, RemoteHost& host, 
     // gets their words at once as the server starts, then once a second.
     const auto publishCheck = [&host, &check] {
         if (host.Active()) {
-            host.Publish(CheckMessageOf(check.Findings()));
+            host.Publish(
+                CheckMessageOf(check.Findings(), LiveMoments(std::chrono::steady_clock::now(),
+                                                             std::chrono::system_clock::now())));
         }
     };
     auto* checkTimer = new QTimer(&host);

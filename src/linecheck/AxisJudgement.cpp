@@ -5,8 +5,9 @@ namespace {
 using Kind = AxisSymptom::Kind;
 
 // The verdict a line earns from its own evidence. `steadyJumps`: every jump of the axis is the
-// next step of a turn faster than the jump threshold, so its jumps are motion too.
-LineVerdict VerdictFromEvidence(const LineEvidence& e, int bit, bool steadyJumps) {
+// next step of a turn faster than the jump threshold, so its jumps are motion too. `cycles`: of
+// the axis since the check started.
+LineVerdict VerdictFromEvidence(const LineEvidence& e, int bit, bool steadyJumps, int cycles) {
     if (e.Floating()) {
         return LineVerdict::Floating;
     }
@@ -21,11 +22,16 @@ LineVerdict VerdictFromEvidence(const LineEvidence& e, int bit, bool steadyJumps
     }
     // The motion went past a stretch of it (between two cycles, or through an arc with no
     // cycle inside): it was too quick for the line, which only a slower turn can show.
-    if (e.missed > 0 || e.rawPassages > 0 || e.aliased > 0 || e.skipped > 0 ||
-        (steadyJumps && e.skippedInJumps > 0)) {
+    const bool tooQuick = e.missed > 0 || e.rawPassages > 0 || e.aliased > 0 || e.skipped > 0 ||
+                          (steadyJumps && e.skippedInJumps > 0);
+    if (tooQuick && cycles >= LineRules::SpeedAdviceCycles) {
         return LineVerdict::CannotTell;
     }
     return LineVerdict::NotYetExercised;
+}
+
+LineVerdict StuckVerdict(bool active) {
+    return active ? LineVerdict::StuckActive : LineVerdict::StuckInactive;
 }
 
 AxisSymptom Symptom(Kind kind, bool elevation, int bit = -1, int other = -1) {
@@ -34,9 +40,14 @@ AxisSymptom Symptom(Kind kind, bool elevation, int bit = -1, int other = -1) {
 
 AxisSymptom StuckSymptom(bool elevation, int bit, const LineEvidence& e) {
     AxisSymptom s = Symptom(Kind::Stuck, elevation, bit);
-    s.active = e.active;
+    s.active = e.stuck.Empty() ? e.active : e.stuckActive;
     s.changes = e.changes;
     s.neighbourChanges = e.neighbourChanges;
+    s.belowChanges = e.belowChanges;
+    // A stuck line's stretches are worth telling unless it was stuck all along.
+    if (!e.stuck.Throughout()) {
+        s.stretches = e.stuck;
+    }
     return s;
 }
 
@@ -70,7 +81,10 @@ public:
             s.jumps = x.tears.jumps;
             Say(s);
         } else if (x.kind == Resolution::Kind::Found) {
-            Found(x.causes[0]);
+            for (std::size_t i = 0; i < x.causes.size(); ++i) {
+                Found(x.causes[i], i < x.stretches.size() ? x.stretches[i] : FaultStretches{},
+                      i < x.stuckActive.size() && x.stuckActive[i]);
+            }
         } else if (x.kind == Resolution::Kind::Ambiguous) {
             Suspects(x.causes);
         }
@@ -96,6 +110,21 @@ private:
         Line(bit).other = other;
         Line(bit).acrossAxes = across;
         explained_[static_cast<std::size_t>(bit)] = true;
+    }
+    // A line's fault over its stretches: as it is now, repaired, or coming and going.
+    void SetOver(int bit, LineVerdict fault, const FaultStretches& stretches, int other = -1,
+                 bool across = false) {
+        LineVerdict v = fault;
+        if (stretches.Intermittent()) {
+            v = LineVerdict::Intermittent;
+        } else if (!stretches.Empty() && !stretches.Holds()) {
+            v = LineVerdict::Repaired;
+        }
+        Set(bit, v, other, across);
+        Line(bit).earlier = fault;
+        if (!stretches.Throughout()) {
+            Line(bit).stretches = stretches;
+        }
     }
 
     void WrongCode() {
@@ -138,25 +167,57 @@ private:
         Say(s);
     }
 
-    void Found(const Hypothesis& h) {
+    void Found(const Hypothesis& h, const FaultStretches& stretches, bool stuckActive) {
         if (h.kind == Hypothesis::Kind::FreedLine) {
             const LineEvidence& e = r_.rules->Line(h.a);
+            // The stretches read from the jumps tell when it read wrong; without them, a line
+            // stuck by its own evidence is told with the stretches its passages give.
+            const bool toldByJumps =
+                !stretches.Empty() && !stretches.Throughout() &&
+                static_cast<std::size_t>(stretches.Count()) <= FaultStretches::Kept;
+            if (!e.stuck.Empty() && !toldByJumps) {
+                return;
+            }
+            if (e.changes > 0 && !OddOnItsOwn(e) && x_.causes.size() > 1 && stretches.Empty()) {
+                // Named among other causes, but read with them it behaves: its own evidence
+                // judges it.
+                return;
+            }
             if (e.changes == 0) {
                 Set(h.a, e.active ? LineVerdict::StuckActive : LineVerdict::StuckInactive);
                 Say(StuckSymptom(el_, h.a, e));
             } else if (e.Floating()) {
                 Set(h.a, LineVerdict::Floating);
+            } else if (toldByJumps) {
+                // It read one level where the motion needs the other, over stretches it ended
+                // by showing the other level: stuck since, until, or now and then. Read wrong
+                // over more stretches than are kept, it is erratic rather than stuck at times.
+                SetOver(h.a, StuckVerdict(stuckActive), stretches);
+                AxisSymptom s = StuckSymptom(el_, h.a, e);
+                s.active = stuckActive;
+                s.stretches = stretches;
+                s.neighbourChanges = 0;
+                s.belowChanges = 0;
+                Say(s);
             } else {
                 Set(h.a, LineVerdict::Erratic);
                 Say(Symptom(Kind::Erratic, el_, h.a));
             }
         } else if (h.kind == Hypothesis::Kind::Swap) {
-            Set(h.a, LineVerdict::Swapped, h.b);
-            Set(h.b, LineVerdict::Swapped, h.a);
-            Say(Symptom(Kind::Swap, el_, h.a, h.b));
+            SetOver(h.a, LineVerdict::Swapped, stretches, h.b);
+            SetOver(h.b, LineVerdict::Swapped, stretches, h.a);
+            AxisSymptom s = Symptom(Kind::Swap, el_, h.a, h.b);
+            if (!stretches.Throughout()) {
+                s.stretches = stretches;
+            }
+            Say(s);
         } else {
-            Set(el_ ? h.b : h.a, LineVerdict::Swapped, el_ ? h.a : h.b, true);
-            Say(Symptom(Kind::CrossSwap, el_, h.a, h.b));
+            SetOver(el_ ? h.b : h.a, LineVerdict::Swapped, stretches, el_ ? h.a : h.b, true);
+            AxisSymptom s = Symptom(Kind::CrossSwap, el_, h.a, h.b);
+            if (!stretches.Throughout()) {
+                s.stretches = stretches;
+            }
+            Say(s);
         }
     }
 
@@ -185,19 +246,51 @@ private:
         return -1;
     }
 
+    // A faulty line above whose fault puts the lines' passages out of step: one that goes to and
+    // fro or is swapped where the rules read it uncorrected. A stuck line above does not: the
+    // passages of the lines below it still run in step with them.
+    int MisleadingAbove(int bit) {
+        for (int above = bit + 1; above < LinesOfAxis(el_); ++above) {
+            const LineVerdict v = Line(above).verdict;
+            const bool stuck = v == LineVerdict::StuckActive || v == LineVerdict::StuckInactive;
+            const bool undone = r_.corrected && v == LineVerdict::Swapped;
+            if (IsFault(v) && !stuck && !undone) {
+                return above;
+            }
+        }
+        return -1;
+    }
+
     void FromEvidence(int bit) {
         if (!r_.table->Used(bit)) {
             Line(bit).verdict = LineVerdict::Unused;
             return;
         }
         const LineEvidence& e = r_.rules->Line(bit);
-        LineVerdict v =
-            VerdictFromEvidence(e, bit, r_.resolution->kind == Resolution::Kind::TooFast);
+        LineVerdict v = VerdictFromEvidence(
+            e, bit, r_.resolution->kind == Resolution::Kind::TooFast, r_.path->cycles);
+        // A line that kept its level through passages of its own while its neighbour changed is
+        // stuck whatever else is wrong; evidence that rests on the positions is not, below a
+        // faulty line.
         const int above = FaultyAbove(bit);
-        if (above >= 0 && (v == LineVerdict::StuckActive || v == LineVerdict::StuckInactive ||
-                           v == LineVerdict::Irregular || v == LineVerdict::Floating)) {
+        const int misleading = MisleadingAbove(bit);
+        if (above >= 0 && (v == LineVerdict::Irregular || v == LineVerdict::Floating)) {
             v = LineVerdict::AboveFaulty;
             Line(bit).other = above;
+        } else if (misleading >= 0 && (v == LineVerdict::StuckActive ||
+                                       v == LineVerdict::StuckInactive || !e.stuck.Empty())) {
+            Line(bit).verdict = LineVerdict::AboveFaulty;
+            Line(bit).other = misleading;
+            return;
+        }
+        if (!e.stuck.Empty() && v != LineVerdict::Floating) {
+            const bool stuckNow = v == LineVerdict::StuckActive || v == LineVerdict::StuckInactive;
+            if (stuckNow || e.stuck.Intermittent() || v == LineVerdict::Fine ||
+                v == LineVerdict::NotYetExercised || v == LineVerdict::CannotTell) {
+                SetOver(bit, StuckVerdict(e.stuckActive), e.stuck);
+                Say(StuckSymptom(el_, bit, e));
+                return;
+            }
         }
         Line(bit).verdict = v;
         if (v == LineVerdict::StuckActive || v == LineVerdict::StuckInactive) {
@@ -229,6 +322,12 @@ private:
             s.invalidDigits = path.invalidCycles > 0;
             s.fewCycles = path.Bad() < HypothesisTests::MinimumEvidence || r_.resolution->fewTears;
             Say(s);
+        } else if (k == Resolution::Kind::Found && r_.resolution->unexplained > 0) {
+            AxisSymptom s = Symptom(Kind::Unexplained, el_);
+            s.jumps = r_.resolution->unexplained;
+            s.afterCauses = true;
+            s.fewCycles = r_.resolution->unexplained < HypothesisTests::MinimumEvidence;
+            Say(s);
         }
         AxisSymptom unused = Symptom(Kind::UnusedActive, el_);
         for (int bit = 0; bit < LinesOfAxis(el_); ++bit) {
@@ -254,6 +353,7 @@ private:
     }
 
     const AxisRecord& r_;
+    const Resolution& x_ = *r_.resolution;
     const bool el_;
     AxisJudgement out_;
     std::array<bool, AzimuthLineCount> explained_{};

@@ -17,6 +17,7 @@ struct AxisRecord {
     const TrajectoryCounts* path = nullptr;
     const Resolution* resolution = nullptr;
     int jumpDivisor = 0;
+    bool corrected = false; // `rules` were read with the pairs found undone
 };
 
 // One axis's lines and symptoms, judged from its record. The line findings of the axis come

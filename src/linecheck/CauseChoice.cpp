@@ -1,5 +1,7 @@
 #include "CauseChoice.h"
 
+#include <algorithm>
+
 namespace {
 
 // A line that kept still while its neighbour changed this often behaved oddly (a healthy
@@ -8,6 +10,11 @@ constexpr int QuietWhileNeighbourMoves = 8;
 // A line that never changed while its neighbour changed this often is named stuck from its first
 // jump on, when freeing it takes the jumps in.
 constexpr int StillWhileNeighbourMoves = 2;
+// Reversals within which a freed line and a pair explain the jumps equally evenly.
+constexpr int EvenMargin = 2;
+// Changes more than the line below that no healthy line makes (a wrap that changes several lines
+// at once gives one or two).
+constexpr int FasterThanBelow = 4;
 
 int OddLines(const Hypothesis& h, bool elevation, const LineRules& rules) {
     const auto odd = [&](int bit) {
@@ -58,7 +65,7 @@ void FindCrossSwap(const std::array<Explanation, 2>& x, std::array<Resolution, 2
         for (const Candidate& d : x[1].candidates) {
             if (d.h == c.h) {
                 result[0] = result[1] =
-                    Resolution{Resolution::Kind::Found, {c.h}, {}, {}, {}, false};
+                    Resolution{Resolution::Kind::Found, {c.h}, {}, {}, 0, {}, {}, {}, false};
                 return;
             }
         }
@@ -82,10 +89,67 @@ std::optional<int> StuckLineTakingInJumps(const Explanation& x, const LineRules&
     return found;
 }
 
-// The least uneven candidates of one open axis, and whether they name its cause.
+// The candidates of one open axis that switch least and run most evenly, and whether they name
+// its cause. A pair read over stretches needs the more bad cycles the more often it switched.
 Resolution ChooseAmong(const Explanation& x, bool elevation, const AxisReading& axis) {
-    const std::vector<Candidate>& c = x.candidates;
-    Resolution r{Resolution::Kind::Unexplained, {}, {}, {}, {}, false};
+    Resolution r{Resolution::Kind::Unexplained, {}, {}, {}, 0, {}, {}, {}, false};
+    std::vector<Candidate> c;
+    bool pairExplains = false;
+    for (const Candidate& candidate : x.candidates) {
+        if (axis.path->Bad() >= HypothesisTests::MinimumEvidence * (candidate.switches + 1) ||
+            candidate.switches == 0) {
+            c.push_back(candidate);
+            pairExplains = pairExplains || (candidate.switches == 0 &&
+                                            candidate.h.kind != Hypothesis::Kind::FreedLine);
+        }
+    }
+    // A line that goes to and fro, freed, explains the jumps; so does the pair it forms with a
+    // line that kept still where it should have changed: the two ends of a swap with a fast line.
+    // When both lines of a pair behaved oddly on their own, the pair takes in both and the freed
+    // line yields to it.
+    // (A line kept still while the axis stood is nothing odd: only one that kept still while
+    // its neighbour went on changing, changed less than the line above it, or missed a passage,
+    // counts.)
+    const auto missedChanges = [&](int bit) {
+        const LineEvidence& e = axis.rules->Line(bit);
+        // Against a line above that changes in step with the motion, not one that floats.
+        const bool quieterThanAbove =
+            bit + 1 < axis.rules->Lines() && axis.rules->Line(bit + 1).floatingWindows == 0 &&
+            e.changes + FasterThanBelow < axis.rules->Line(bit + 1).changes;
+        return e.missed > 0 || e.longestStill >= QuietWhileNeighbourMoves || quieterThanAbove;
+    };
+    // Went to and fro: floating windows, missed passages, or more changes than the line below
+    // it, which in either code changes at least as often as any line above it.
+    const auto wentToAndFro = [&](int bit) {
+        const LineEvidence& e = axis.rules->Line(bit);
+        const bool busierThanBelow =
+            bit > 0 && e.changes > axis.rules->Line(bit - 1).changes + FasterThanBelow;
+        return e.floatingWindows > 0 || e.missed > 0 || busierThanBelow;
+    };
+    std::vector<int> pairedOdd;
+    for (const Candidate& candidate : c) {
+        const Hypothesis& h = candidate.h;
+        if (h.kind == Hypothesis::Kind::Swap && ((missedChanges(h.a) && wentToAndFro(h.b)) ||
+                                                 (missedChanges(h.b) && wentToAndFro(h.a)))) {
+            pairedOdd.push_back(h.a);
+            pairedOdd.push_back(h.b);
+        }
+    }
+    std::erase_if(c, [&](const Candidate& candidate) {
+        return candidate.h.kind == Hypothesis::Kind::FreedLine &&
+               std::find(pairedOdd.begin(), pairedOdd.end(), candidate.h.a) != pairedOdd.end();
+    });
+    if (pairExplains) {
+        // A pair read exchanged all along makes the record smooth with no choice left; a line
+        // that changes, freed, chooses its level in every cycle and runs smoother still (a pair
+        // read over stretches chooses where to switch, and is no better). The pair is the finding;
+        // the freed line only where it behaved oddly on its own (never changed, missed passages,
+        // went to and fro).
+        std::erase_if(c, [&](const Candidate& candidate) {
+            return candidate.h.kind == Hypothesis::Kind::FreedLine &&
+                   !OddOnItsOwn(axis.rules->Line(candidate.h.a));
+        });
+    }
     if (c.empty()) {
         if (const std::optional<int> bit = StuckLineTakingInJumps(x, *axis.rules)) {
             r.kind = Resolution::Kind::Found;
@@ -93,9 +157,13 @@ Resolution ChooseAmong(const Explanation& x, bool elevation, const AxisReading& 
         }
         return r;
     }
+    // A freed line chooses its level in every cycle, so it runs a little more evenly than a
+    // pair that fits as well: within EvenMargin reversals they are equals, and the lines that
+    // behaved oddly on their own choose between them.
     std::vector<Hypothesis> best;
     for (const Candidate& candidate : c) {
-        if (candidate.unevenness == c.front().unevenness) {
+        if (candidate.switches == c.front().switches &&
+            candidate.unevenness <= c.front().unevenness + EvenMargin) {
             best.push_back(candidate.h);
         }
     }
@@ -105,6 +173,7 @@ Resolution ChooseAmong(const Explanation& x, bool elevation, const AxisReading& 
     if (axis.path->Bad() >= HypothesisTests::MinimumEvidence) {
         r.kind = best.size() == 1 ? Resolution::Kind::Found : Resolution::Kind::Ambiguous;
         r.causes = best;
+        r.switches = c.front().switches;
     } else if (best.size() == 1 && best[0].kind == Hypothesis::Kind::FreedLine) {
         const LineEvidence& e = axis.rules->Line(best[0].a);
         if (e.changes == 0 && e.neighbourChanges >= StillWhileNeighbourMoves) {
@@ -115,6 +184,38 @@ Resolution ChooseAmong(const Explanation& x, bool elevation, const AxisReading& 
     return r;
 }
 
+// The causes named on the axis, read together, with the stretches each pair held and the bad
+// cycles they leave.
+Resolution NamedCauses(const CauseSearch& search) {
+    Resolution r{Resolution::Kind::Found, search.Named(), {}, {}, 0, {}, {}, {}, false};
+    const CauseSetReading& reading = *search.Reading();
+    for (std::size_t i = 0; i < r.causes.size(); ++i) {
+        r.stretches.push_back(reading.Stretches(i));
+        r.stuckActive.push_back(reading.StuckActive(i));
+    }
+    r.unexplained = reading.Bad();
+    return r;
+}
+
+// A record with no jump whose positions run back within small blocks while the axis moves on:
+// the pair whose exchange takes that back, when one does better than every other.
+std::optional<Resolution> Smoothing(const Explanation& x) {
+    if (x.smoothing.empty()) {
+        return std::nullopt;
+    }
+    const Candidate& first = x.smoothing.front();
+    if (x.smoothing.size() > 1) {
+        const Candidate& second = x.smoothing[1];
+        if (second.unevenness + ReadingCost::SwitchWeight * second.switches ==
+            first.unevenness + ReadingCost::SwitchWeight * first.switches) {
+            return std::nullopt;
+        }
+    }
+    Resolution r{Resolution::Kind::Found, {first.h}, {}, {}, 0, {}, {}, {}, false};
+    r.switches = first.switches;
+    return r;
+}
+
 // A line that never changed and whose freeing makes the record smooth: a stuck line folds a
 // sweep the way a turn of another length swept through its wrap reads, so the crossings of such
 // a sweep do not tell the turn. A swap or a line that changed would have to move in step with
@@ -122,6 +223,24 @@ Resolution ChooseAmong(const Explanation& x, bool elevation, const AxisReading& 
 bool StuckLineExplains(const Explanation& x, const LineRules& rules) {
     for (const Candidate& c : x.candidates) {
         if (c.h.kind == Hypothesis::Kind::FreedLine && rules.Line(c.h.a).changes == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A turn measured where the reading turns over rests on the motion's steps there. Lines stuck by
+// their own evidence (kept still through their passages while the line below went on changing)
+// make those steps jerk by several positions, so the length read is off by as much: such a turn
+// is no evidence against the pulses. Pulses beyond what the lines count are a setting all the
+// same.
+bool StuckLowLinesBlurTheTurn(const SettingMistake& m, const LineRules& rules) {
+    if (m.kind == SettingMistake::Kind::PulsesBeyondLines) {
+        return false;
+    }
+    for (int bit = 0; bit < rules.Lines(); ++bit) {
+        const LineEvidence& e = rules.Line(bit);
+        if (e.changes == 0 && e.Stuck(bit)) {
             return true;
         }
     }
@@ -171,7 +290,8 @@ std::array<Resolution, 2> ChooseCauses(const HypothesisTests& tests,
         } else if (x[a].kind == Explanation::Kind::WrongCode) {
             result[a].kind = Resolution::Kind::WrongCode;
         } else if (axes[a].setting &&
-                   (!axes[a].setting->fromSweep || !StuckLineExplains(x[a], *axes[a].rules))) {
+                   (!axes[a].setting->fromSweep || !StuckLineExplains(x[a], *axes[a].rules)) &&
+                   !StuckLowLinesBlurTheTurn(*axes[a].setting, *axes[a].rules)) {
             result[a].kind = Resolution::Kind::Setting;
             result[a].setting = *axes[a].setting;
             x[a].kind = Explanation::Kind::Smooth;
@@ -185,8 +305,40 @@ std::array<Resolution, 2> ChooseCauses(const HypothesisTests& tests,
     }
     FindCrossSwap(x, result);
     for (std::size_t a = 0; a < 2; ++a) {
-        if (x[a].kind == Explanation::Kind::Open && result[a].kind == Resolution::Kind::Smooth) {
+        const bool open = x[a].kind == Explanation::Kind::Open;
+        if (result[a].kind != Resolution::Kind::Smooth ||
+            (!open && x[a].kind != Explanation::Kind::Smooth)) {
+            continue;
+        }
+        const CauseSearch* search = axes[a].search;
+        if (search && !search->Named().empty() && search->Reading()) {
+            result[a] = NamedCauses(*search);
+            // A record with no jump to explain may still run back within its blocks: the pair
+            // that takes that back joins the causes.
+            if (const std::optional<Resolution> r = Smoothing(x[a])) {
+                bool shares = false;
+                for (const Hypothesis& h : result[a].causes) {
+                    shares = shares || ShareLines(h, r->causes[0], a == 1);
+                }
+                if (!shares) {
+                    result[a].causes.push_back(r->causes[0]);
+                    result[a].stretches.emplace_back();
+                    result[a].stuckActive.push_back(false);
+                }
+            }
+        } else if (open) {
             result[a] = ChooseAmong(x[a], a == 1, axes[a]);
+        } else if (const std::optional<Resolution> r = Smoothing(x[a])) {
+            result[a] = *r;
+        }
+        // A single cause not named yet: its stretches from its own reading, once that caught up.
+        Resolution& r = result[a];
+        if (search && r.kind == Resolution::Kind::Found && r.causes.size() == 1 &&
+            r.stretches.empty()) {
+            if (const CauseSetReading* reading = search->Considered(r.causes[0])) {
+                r.stretches = {reading->Stretches(0)};
+                r.stuckActive = {reading->StuckActive(0)};
+            }
         }
     }
     return result;

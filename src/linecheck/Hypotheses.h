@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CodeTable.h"
+#include "SwapPath.h"
 #include "Trajectory.h"
 
 #include <memory>
@@ -17,11 +18,14 @@ struct Hypothesis {
     bool operator==(const Hypothesis&) const = default;
 };
 
-// A cause that makes a rough record smooth, and how unevenly the record then runs: its
-// reversals, plus for a pair across the axes those it adds to the other axis.
+// A cause read over the record, and how the record then runs: its bad cycles, how often the
+// cause switched on or off (a swap that began, ended or came and went), and how unevenly it runs:
+// its reversals, plus for a pair across the axes those it adds to the other axis.
 struct Candidate {
     Hypothesis h;
     int unevenness = 0;
+    int switches = 0;
+    int bad = 0;
 };
 
 // What the tests say about the record of one axis.
@@ -32,10 +36,17 @@ struct Explanation {
         Open,      // rough; the candidates make it smooth (none: nothing single does)
     };
     Kind kind = Kind::Smooth;
-    std::vector<Candidate> candidates; // least uneven first
+    std::vector<Candidate> candidates; // fewest switches first, then least uneven
     // Lines whose freeing takes in some of the bad cycles but not all: with a line stuck, a
     // cycle that came late after a long pause can still jump by the motion itself.
     std::vector<int> reducingLines;
+    // Every single cause that takes in some of the bad cycles, whole or over stretches: the
+    // pieces a rough record with several faults is explained from. Most taken in first.
+    std::vector<Candidate> reducing;
+    // Pairs of lines that, exchanged, take back most of the changes of direction of an axis
+    // whose record has no bad cycle to explain: two low lines swapped run the position back
+    // within each small block while the axis turns on.
+    std::vector<Candidate> smoothing;
 };
 
 // Re-reads the record under every single cause at once: the other code, each used line taken
@@ -44,11 +55,19 @@ struct Explanation {
 class HypothesisTests {
 public:
     static constexpr int MinimumEvidence = 3; // rough cycles before a cause is named
+    // A pair whose exchange takes back at least this many changes of direction, at least
+    // SmoothingShare of them, and SmoothingPerSwitch for each switch it needs, runs the record
+    // back within its blocks: a healthy motion's own reversals come back in every reading.
+    static constexpr int SmoothingReversals = 6;
+    static constexpr int SmoothingShare = 4;
+    static constexpr int SmoothingPerSwitch = 4;
 
     // A null table: that axis is not judged.
     HypothesisTests(const CodeTable* azimuth, const CodeTable* elevation, int jumpDivisor);
 
     void Feed(std::uint16_t azWord, std::uint16_t elWord);
+    // Cycles are missing before the next one: no reading measures a step across the gap.
+    void Gap();
 
     // identity: the record of each axis as read (the other axis's, for what a pair across the
     // axes does to it).
@@ -56,9 +75,15 @@ public:
                         const TrajectoryCounts& elevationCounts) const;
 
 private:
+    // A pair across the axes, read exchanged all along.
     struct Reading {
         Hypothesis h;
         Trajectory az, el;
+    };
+    // A pair of one axis, exchanged over the stretches where that runs smoother.
+    struct SwapReading {
+        Hypothesis h;
+        SwapPath path;
     };
     const CodeTable* Table(bool elevation) const { return elevation ? el_ : az_; }
 
@@ -69,5 +94,6 @@ private:
     std::optional<Trajectory> otherAzPath_, otherElPath_;
     std::vector<FreedLinePath> freedAz_, freedEl_;
     std::vector<int> freedAzBits_, freedElBits_;
-    std::vector<Reading> swaps_; // within an axis and across
+    std::vector<SwapReading> swaps_; // within an axis
+    std::vector<Reading> crossSwaps_;
 };

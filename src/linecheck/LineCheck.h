@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CauseChoice.h"
+#include "CauseSearch.h"
 #include "CodeTable.h"
 #include "CycleRecord.h"
 #include "Hypotheses.h"
@@ -42,13 +43,17 @@ public:
     void Update();
     // Starts the check afresh from the next cycle; the record itself stays.
     void Reset();
-    // A swap found (or changed) has the segment read again with it undone, a slice of cycles at
+    // A swap found (or changed) has the segment read again with it undone, and a new set of
+    // causes (or one tried on top of them) has it read again under them, a slice of cycles at
     // each cycle taken in, so that no single piece of work grows with the record; until then the
-    // findings judge the lines as read. CatchUp does the rest at once, for a caller without a
-    // stream of cycles (a reading of a copy, a log judged from disk).
+    // findings judge the lines as read and the causes as they stood. CatchUp does the rest at
+    // once, for a caller without a stream of cycles (a reading of a copy, a log judged from disk).
     void CatchUp();
     bool CatchingUp() const;
     static constexpr std::uint64_t CorrectionSlice = 2048; // cycles, about 2 ms
+    // The readings of sets of causes cost their states squared per cycle: 2048 such readings of
+    // one cycle take about 2 ms too.
+    static constexpr std::uint64_t CauseSlice = 2048 * 16;
 
     // A jump is a change of more than 1/divisor of a turn between consecutive cycles. A new
     // threshold needs the whole record read again: SetJumpDivisor does it at once; the three
@@ -106,6 +111,12 @@ private:
         bool changed = false;
         std::chrono::steady_clock::time_point lastChange;
     };
+    struct CorrectedPair {
+        Hypothesis h;
+        FaultStretches stretches; // empty: all along
+        bool operator==(const CorrectedPair&) const = default;
+    };
+    using Correction = std::vector<CorrectedPair>;
     // Everything that holds only while both axes keep their setup.
     struct Segment {
         std::uint64_t start = 0;
@@ -117,13 +128,16 @@ private:
         std::array<std::optional<TornWordWatch>, 2> tears;
         SelectLineCheck routing;
         std::unique_ptr<HypothesisTests> tests;
+        std::array<std::unique_ptr<CauseSearch>, 2> searches;
         std::array<Resolution, 2> resolved;
-        // Per axis: a swap found as its cause, undone for its line rules (a swap across the
-        // axes is undone for each axis that has it as its cause).
-        std::array<std::optional<Hypothesis>, 2> correction;
+        // Per axis: the pairs found among its causes, each with the stretches it held, undone
+        // for its line rules over those stretches (a swap across the axes is undone for each
+        // axis that has it as its cause).
+        std::array<Correction, 2> correction;
         std::array<std::unique_ptr<LineRules>, 2> correctedRules;
         std::array<std::uint64_t, 2> correctedFed{}; // the next serial each corrected rules take
         std::uint64_t fed = 0;                       // the next serial this segment takes
+        std::optional<std::uint64_t> lastCycle;      // the scan's number of the last cycle taken
     };
 
     void BreakEvidence();
@@ -132,10 +146,14 @@ private:
     void StartSegment(std::uint64_t serial, const RecordedCycle& e);
     void FeedSegment(std::uint64_t serial, const RecordedCycle& e);
     void CatchUpCorrection(std::uint64_t limit);
+    void CatchUpCauses(std::uint64_t budget);
     void Resolve();
-    void ApplyCorrection(bool elevation, const std::optional<Hypothesis>& correction);
+    void ApplyCorrection(bool elevation, Correction correction);
     void Rebuild();
     std::uint16_t Corrected(bool elevation, const RecordedCycle& e) const;
+    // Whether cycles are missing between the entry before `serial` and it.
+    bool GapBefore(std::uint64_t serial) const;
+    CycleWords WordsAt(std::uint64_t serial) const;
     void FindLines(LineCheckFindings& f) const;
 
     CycleRecord record_;

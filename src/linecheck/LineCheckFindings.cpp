@@ -18,6 +18,7 @@ bool IsFault(LineVerdict v) {
     case LineVerdict::Swapped:
     case LineVerdict::Irregular:
     case LineVerdict::Suspect:
+    case LineVerdict::Intermittent:
         return true;
     default:
         return false;

@@ -2,11 +2,13 @@
 
 #include "CodeTable.h"
 #include "EncoderLines.h"
+#include "FaultStretches.h"
 #include "Hypotheses.h"
 #include "SelectLineCheck.h"
 #include "SettingCheck.h"
 
 #include <array>
+#include <chrono>
 #include <optional>
 #include <vector>
 
@@ -30,6 +32,8 @@ enum class LineVerdict {
     HeldBackBySetting, // a setting of the axis explains its record
     NotRouted,         // its group is misrouted by a broken select line
     NotJudged,         // the axis has no code ticked
+    Repaired,          // it had the fault `earlier` over its stretches, and behaves since
+    Intermittent,      // it had the fault `earlier` over several stretches: it comes and goes
 };
 
 // Whether a verdict names a fault of the line.
@@ -49,6 +53,11 @@ struct LineFinding {
     // NotYetExercised: the nearest position at which it changes (0: at the wrap), when the
     // check knows one.
     std::optional<int> edge;
+    // When its fault held, where the check can tell: since a cycle after the check started, until
+    // it was repaired, or over several stretches. Empty: all along.
+    FaultStretches stretches;
+    // Repaired, Intermittent: the fault it had over its stretches (StuckActive, Swapped, ...).
+    LineVerdict earlier = LineVerdict::Fine;
     bool operator==(const LineFinding&) const = default;
 };
 
@@ -63,7 +72,8 @@ struct AxisSymptom {
         Suspects,      // each of `causes` would explain the jumps
         MissesChanges, // line `bit` kept its level through `missed` of `judged` stretches
         Floating,      // line `bit` went to and fro while no line above it changed
-        Unexplained,   // `jumps` jumps (and invalid digits) no single cause explains
+        Unexplained,   // `jumps` jumps (and invalid digits) no cause explains; `afterCauses`:
+                       // besides those the causes named on the axis explain
         UnusedActive,  // the unused `lines` were active
         OutOfRange,    // positions `lowest`..`highest` beyond 0..pulses-1
         Setting,       // `setting` explains the record
@@ -76,21 +86,29 @@ struct AxisSymptom {
     int bit = -1, other = -1;
     bool active = false;                   // Stuck
     int changes = 0, neighbourChanges = 0; // Stuck: its own and its neighbour's since
+    int belowChanges = 0;                  // Stuck: cycles some line below it changed in since
     int missed = 0, judged = 0;            // MissesChanges
     int jumps = 0;                         // Unexplained, TornWords
     int torn = 0;                          // TornWords
     bool invalidDigits = false;            // Unexplained: some cycles had invalid BCD digits
     bool fewCycles = false;                // Unexplained: too few rough cycles to tell
-    LineCode code = LineCode::None;        // WrongCode: the code ticked
-    std::vector<Hypothesis> causes;        // Suspects
-    std::vector<int> lines;                // UnusedActive
-    int pulses = 0;                        // OutOfRange
-    std::int32_t lowest = 0, highest = 0;  // OutOfRange
-    SettingMistake setting;                // Setting
-    SelectLineFault routing;               // SelectLine
+    bool afterCauses = false;              // Unexplained: left by the causes named
+    // Stuck, Erratic, Swap, CrossSwap: when the fault held, where the check can tell (see
+    // LineFinding::stretches).
+    FaultStretches stretches;
+    LineCode code = LineCode::None;       // WrongCode: the code ticked
+    std::vector<Hypothesis> causes;       // Suspects
+    std::vector<int> lines;               // UnusedActive
+    int pulses = 0;                       // OutOfRange
+    std::int32_t lowest = 0, highest = 0; // OutOfRange
+    SettingMistake setting;               // Setting
+    SelectLineFault routing;              // SelectLine
     bool operator==(const AxisSymptom&) const = default;
 
     static AxisSymptom Of(Kind kind, bool elevation, int bit = -1, int other = -1);
+    // Whether the fault is one of the rig as it is now: it holds, or it comes and goes. A fault
+    // repaired is told as such, but no longer a fault.
+    bool Now() const { return stretches.Empty() || stretches.Holds() || stretches.Intermittent(); }
 };
 
 struct AxisFindings {
@@ -109,13 +127,22 @@ struct AxisFindings {
     std::vector<int> notExercised;     // lines whose edges the motion has not crossed yet
     std::vector<int> cannotTell;       // lines too quick for the motion to judge
 
-    bool Fault() const { return !symptoms.empty(); }
+    bool Fault() const {
+        for (const AxisSymptom& s : symptoms) {
+            if (s.Now()) {
+                return true;
+            }
+        }
+        return false;
+    }
     bool operator==(const AxisFindings&) const = default;
 };
 
 struct LineCheckFindings {
     int cycles = 0;
     bool anyActive = false; // some line was active in some cycle since reset
+    // When the last cycle taken came: the times of the stretches are told against it.
+    std::chrono::steady_clock::time_point lastCycleTime;
     std::array<LineFinding, EncoderLineCount> lines;
     std::array<AxisFindings, 2> axes;
     bool operator==(const LineCheckFindings&) const = default;

@@ -1,6 +1,9 @@
 #include "LineCheckWording.h"
 
+#include "LineRules.h"
+
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -45,16 +48,91 @@ std::string Level(bool active) {
     return active ? "stuck active" : "stuck inactive";
 }
 
-std::string StuckSentence(const AxisSymptom& s) {
+// A moment on the steady clock as a time of day since its zero: the words of a caller that has no
+// clock to tell it by.
+std::string SteadyMoment(std::chrono::steady_clock::time_point t) {
+    const auto s = std::chrono::duration_cast<std::chrono::seconds>(t.time_since_epoch()).count();
+    char text[32];
+    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", static_cast<long long>(s / 3600 % 24),
+                  static_cast<long long>(s / 60 % 60), static_cast<long long>(s % 60));
+    return text;
+}
+
+std::string At(const MomentText& moment, std::chrono::steady_clock::time_point t) {
+    return moment ? moment(t) : SteadyMoment(t);
+}
+
+// "14:01:10 to 14:01:30", "from the start to 14:01:30", "since 14:01:50"
+std::string StretchWords(const FaultStretch& s, const MomentText& moment) {
+    const std::string from = s.from ? At(moment, *s.from) : "the start";
+    if (!s.until) {
+        return s.from ? "since " + from : "all along";
+    }
+    return (s.from ? from : "from the start") + " to " + At(moment, *s.until);
+}
+
+// How a fault held, after its name: "" (all along), " since 14:02:10", " until 14:03:05", or
+// for one that comes and goes " at times: 14:00:10 to 14:00:30, since 14:00:50".
+std::string HeldWords(const FaultStretches& stretches, const MomentText& moment) {
+    if (stretches.Empty() || stretches.Throughout()) {
+        return "";
+    }
+    if (stretches.Intermittent()) {
+        std::string s = " at times (" + std::to_string(stretches.Count()) + " times";
+        s += static_cast<std::size_t>(stretches.Count()) > stretches.Recent().size()
+                 ? "; the last: "
+                 : ": ";
+        for (std::size_t i = 0; i < stretches.Recent().size(); ++i) {
+            s += (i == 0 ? "" : ", ") + StretchWords(stretches.Recent()[i], moment);
+        }
+        return s + ")";
+    }
+    const FaultStretch& last = stretches.Recent().back();
+    if (!last.until) {
+        return " since " + At(moment, *last.from);
+    }
+    return last.from ? " from " + At(moment, *last.from) + " until " + At(moment, *last.until)
+                     : " until " + At(moment, *last.until);
+}
+
+bool Repaired(const FaultStretches& stretches) {
+    return !stretches.Empty() && !stretches.Holds() && !stretches.Intermittent();
+}
+
+// What a technician does about a fault that comes and goes, or one that was repaired.
+std::string HeldAdvice(const FaultStretches& stretches, const MomentText& moment) {
+    if (stretches.Intermittent()) {
+        return " It comes and goes: a loose contact or a damaged wire; the wiggle test finds "
+               "where.";
+    }
+    if (Repaired(stretches)) {
+        return " Fine since " + At(moment, *stretches.Recent().back().until) +
+               ": if nobody mended it, look for a loose contact there.";
+    }
+    return "";
+}
+
+std::string StuckSentence(const AxisSymptom& s, const MomentText& moment) {
     const std::string line = std::string(AxisName(s.elevation)) + " line " +
-                             Label(s.elevation, s.bit) + " " + Level(s.active);
-    if (s.neighbourChanges == 0) {
-        return line + ": the positions run smooth only with it ignored.";
+                             Label(s.elevation, s.bit) + (Repaired(s.stretches) ? " was " : " ") +
+                             Level(s.active) + HeldWords(s.stretches, moment);
+    if (!s.stretches.Holds() && !s.stretches.Empty()) {
+        return line + "." + HeldAdvice(s.stretches, moment);
+    }
+    if (s.neighbourChanges == 0 && s.belowChanges == 0) {
+        return line + ": the positions run smooth only with it ignored." +
+               HeldAdvice(s.stretches, moment);
+    }
+    if (s.bit > 1 && s.neighbourChanges < LineEvidence::StuckNeighbourChanges) {
+        // The line below kept still too: the lines below it tell.
+        return line + ": it " + (s.changes == 0 ? "never changed" : "has not changed since") +
+               " while the lines below " + LineName(s.elevation, s.bit - 1) + " changed in " +
+               std::to_string(s.belowChanges) + " cycles." + HeldAdvice(s.stretches, moment);
     }
     const int neighbour = s.bit > 0 ? s.bit - 1 : s.bit + 1;
     return line + ": it " + (s.changes == 0 ? "never changed" : "has not changed since") +
            " while " + LineName(s.elevation, neighbour) + " changed " + Times(s.neighbourChanges) +
-           ".";
+           "." + HeldAdvice(s.stretches, moment);
 }
 
 std::vector<std::string> SuspectOptions(const AxisSymptom& s) {
@@ -83,8 +161,8 @@ std::string RangeWords(const AxisSymptom& s) {
 }
 
 std::string UnexplainedWords(const AxisSymptom& s) {
-    return std::string(AxisName(s.elevation)) + " positions jumped " + Times(s.jumps) +
-           (s.invalidDigits ? " (or showed invalid BCD digits)" : "");
+    return std::string(AxisName(s.elevation)) + " positions " + (s.afterCauses ? "also " : "") +
+           "jumped " + Times(s.jumps) + (s.invalidDigits ? " (or showed invalid BCD digits)" : "");
 }
 
 // The main window's label of the axis's pulses field.
@@ -228,8 +306,36 @@ std::string NoFaultSummary(const LineCheckFindings& f) {
 
 } // namespace
 
-std::string LineCellText(const LineFinding& l) {
+std::string LineCellText(const LineFinding& l, const MomentText& moment) {
     const bool elevation = l.line.elevation;
+    switch (l.verdict) {
+    case LineVerdict::Repaired: {
+        LineFinding earlier = l;
+        earlier.verdict = l.earlier;
+        earlier.stretches = {};
+        return "fine since " + At(moment, *l.stretches.Recent().back().until) + " (" +
+               LineCellText(earlier, moment) + " until then)";
+    }
+    case LineVerdict::Intermittent: {
+        LineFinding earlier = l;
+        earlier.verdict = l.earlier;
+        earlier.stretches = {};
+        return "comes and goes: " + LineCellText(earlier, moment) + ", " +
+               Times(l.stretches.Count()) +
+               (l.stretches.Holds() ? ", now since " + At(moment, *l.stretches.Recent().back().from)
+                                    : "");
+    }
+    case LineVerdict::StuckActive:
+    case LineVerdict::StuckInactive:
+        return Level(l.verdict == LineVerdict::StuckActive) + HeldWords(l.stretches, moment);
+    case LineVerdict::Swapped:
+        return (l.acrossAxes ? std::string("swapped with ") + AxisName(!elevation) + " " +
+                                   LineName(!elevation, l.other)
+                             : "swapped with " + LineName(elevation, l.other)) +
+               HeldWords(l.stretches, moment);
+    default:
+        break;
+    }
     switch (l.verdict) {
     case LineVerdict::Fine:
         return "fine";
@@ -243,17 +349,10 @@ std::string LineCellText(const LineFinding& l) {
         return "held back: wrong setting";
     case LineVerdict::NotRouted:
         return "not routed";
-    case LineVerdict::StuckActive:
-    case LineVerdict::StuckInactive:
-        return Level(l.verdict == LineVerdict::StuckActive);
     case LineVerdict::Floating:
         return "floating or on a step edge";
     case LineVerdict::Erratic:
         return "erratic: floating or loose";
-    case LineVerdict::Swapped:
-        return l.acrossAxes ? std::string("swapped with ") + AxisName(!elevation) + " " +
-                                  LineName(!elevation, l.other)
-                            : "swapped with " + LineName(elevation, l.other);
     case LineVerdict::Suspect:
         return "suspect: cannot tell which yet";
     case LineVerdict::Irregular:
@@ -263,6 +362,11 @@ std::string LineCellText(const LineFinding& l) {
     case LineVerdict::CannotTell:
         return "cannot tell yet: turn slower";
     case LineVerdict::NotYetExercised:
+    case LineVerdict::StuckActive:
+    case LineVerdict::StuckInactive:
+    case LineVerdict::Swapped:
+    case LineVerdict::Repaired:
+    case LineVerdict::Intermittent:
         break;
     }
     if (!l.edge) {
@@ -272,25 +376,32 @@ std::string LineCellText(const LineFinding& l) {
                         : "not yet exercised (edge at " + std::to_string(*l.edge) + ")";
 }
 
-std::string SymptomSentence(const AxisSymptom& s) {
+std::string SymptomSentence(const AxisSymptom& s, const MomentText& moment) {
     const std::string axis = AxisName(s.elevation);
+    const std::string held = HeldWords(s.stretches, moment);
+    const bool repaired = Repaired(s.stretches);
     switch (s.kind) {
     case Kind::WrongCode:
         return axis + " looks like " +
                (s.code == LineCode::Gray ? "BCD: tick Bin." : "Gray: tick Gray.");
     case Kind::Stuck:
-        return StuckSentence(s);
+        return StuckSentence(s, moment);
     case Kind::Erratic:
         return axis + " line " + Label(s.elevation, s.bit) +
                " erratic (floating or a loose contact): the positions run smooth only with it "
                "ignored.";
     case Kind::Swap:
         return axis + " lines " + Label(s.elevation, s.bit) + " and " +
-               Label(s.elevation, s.other) +
-               " swapped: with them exchanged the record runs smooth.";
+               Label(s.elevation, s.other) + (repaired ? " were swapped" : " swapped") + held +
+               (s.stretches.Empty() || s.stretches.Throughout()
+                    ? ": with them exchanged the record runs smooth."
+                : repaired ? ": with them exchanged until then the record runs smooth."
+                           : ": with them exchanged over those cycles the record runs smooth.") +
+               HeldAdvice(s.stretches, moment);
     case Kind::CrossSwap:
         return "Az line " + Label(false, s.bit) + " and El line " + Label(true, s.other) +
-               " swapped: with them exchanged both records run smooth.";
+               (repaired ? " were swapped" : " swapped") + held +
+               ": with them exchanged both records run smooth." + HeldAdvice(s.stretches, moment);
     case Kind::Suspects:
         return axis + " positions run smooth with " + JoinNames(SuspectOptions(s)) +
                ": cannot tell which yet.";
@@ -304,10 +415,15 @@ std::string SymptomSentence(const AxisSymptom& s) {
                " floating or on a step edge: its level went to and fro while no line above it "
                "changed.";
     case Kind::Unexplained:
+        if (s.afterCauses) {
+            return UnexplainedWords(s) + " that these do not explain" +
+                   (s.fewCycles ? ": too few to tell why yet." : " yet.");
+        }
         return UnexplainedWords(s) + (s.fewCycles
                                           ? ": too few to tell the cause yet."
-                                          : " and no single line or swapped pair explains it: "
-                                            "check the multiplexer, its latch and the cable.");
+                                          : " and no line or swapped pair explains it yet: keep "
+                                            "the axis moving, and look at the cable and its "
+                                            "connectors.");
     case Kind::UnusedActive:
         return axis + " positions beyond the pulses: " + UnusedActiveWords(s) + ".";
     case Kind::OutOfRange:
@@ -323,21 +439,25 @@ std::string SymptomSentence(const AxisSymptom& s) {
     return {};
 }
 
-std::string SymptomInShort(const AxisSymptom& s) {
+std::string SymptomInShort(const AxisSymptom& s, const MomentText& moment) {
     const bool el = s.elevation;
+    const std::string was = Repaired(s.stretches) ? " was " : " ";
+    const std::string held = HeldWords(s.stretches, moment);
     switch (s.kind) {
     case Kind::WrongCode:
         return s.code == LineCode::Gray ? "looks like BCD: tick Bin" : "looks like Gray: tick Gray";
     case Kind::Stuck:
-        return LineName(el, s.bit) + " " + Level(s.active);
+        return LineName(el, s.bit) + was + Level(s.active) + held;
     case Kind::Erratic:
         return LineName(el, s.bit) + " erratic";
     case Kind::Swap:
-        return LineName(el, s.bit) + " and " + LineName(el, s.other) + " swapped";
+        return LineName(el, s.bit) + " and " + LineName(el, s.other) +
+               (Repaired(s.stretches) ? " were swapped" : " swapped") + held;
     case Kind::CrossSwap: {
         const int mine = el ? s.other : s.bit;
         const int theirs = el ? s.bit : s.other;
-        return LineName(el, mine) + " swapped with " + AxisName(!el) + " " + LineName(!el, theirs);
+        return LineName(el, mine) + (Repaired(s.stretches) ? " was swapped" : " swapped") +
+               " with " + AxisName(!el) + " " + LineName(!el, theirs) + held;
     }
     case Kind::Suspects:
         return "jumps: " + JoinNames(SuspectOptions(s)) + "; cannot tell which yet";
@@ -346,8 +466,11 @@ std::string SymptomInShort(const AxisSymptom& s) {
     case Kind::Floating:
         return LineName(el, s.bit) + " floating or on a step edge";
     case Kind::Unexplained:
+        if (s.afterCauses) {
+            return Times(s.jumps) + " more jumped: not explained yet";
+        }
         return Times(s.jumps) + (s.fewCycles ? " jumped: too few to tell why yet"
-                                             : " jumped: no single line or pair explains it");
+                                             : " jumped: no line or pair explains it yet");
     case Kind::UnusedActive:
         return UnusedActiveWords(s);
     case Kind::OutOfRange:
@@ -365,7 +488,7 @@ std::string SymptomInShort(const AxisSymptom& s) {
     return {};
 }
 
-std::string AxisVerdictText(const LineCheckFindings& f, bool elevation) {
+std::string AxisVerdictText(const LineCheckFindings& f, bool elevation, const MomentText& moment) {
     const AxisFindings& a = f.axes[static_cast<std::size_t>(elevation)];
     if (f.cycles > 0 && !f.anyActive) {
         return "no line active";
@@ -379,7 +502,7 @@ std::string AxisVerdictText(const LineCheckFindings& f, bool elevation) {
     if (!a.symptoms.empty()) {
         std::vector<std::string> shorts;
         for (const AxisSymptom& s : a.symptoms) {
-            shorts.push_back(SymptomInShort(s));
+            shorts.push_back(SymptomInShort(s, moment));
         }
         return ListNames(shorts, "; ");
     }
@@ -393,7 +516,7 @@ std::string AxisVerdictText(const LineCheckFindings& f, bool elevation) {
     return "no fault found";
 }
 
-std::string SummaryText(const LineCheckFindings& f) {
+std::string SummaryText(const LineCheckFindings& f, const MomentText& moment) {
     if (f.cycles == 0) {
         return "Waiting for the first cycle.";
     }
@@ -408,20 +531,41 @@ std::string SummaryText(const LineCheckFindings& f) {
             }
         }
     }
-    std::vector<std::string> said;
+    // The rig as it is now first, then what it had and no longer has.
+    std::vector<std::string> now, before;
     for (const AxisFindings& a : f.axes) {
         for (const AxisSymptom& s : a.symptoms) {
             const std::string sentence =
-                s.kind == Kind::TornWords ? LatchSentence(torn) : SymptomSentence(s);
+                s.kind == Kind::TornWords ? LatchSentence(torn) : SymptomSentence(s, moment);
+            std::vector<std::string>& said = s.Now() ? now : before;
             if (std::find(said.begin(), said.end(), sentence) == said.end()) {
                 said.push_back(sentence);
             }
         }
     }
-    return said.empty() ? NoFaultSummary(f) : ListNames(said, " ");
+    if (now.empty() && before.empty()) {
+        return NoFaultSummary(f);
+    }
+    if (now.empty()) {
+        return "No fault now. " + ListNames(before, " ");
+    }
+    return ListNames(now, " ") + (before.empty() ? "" : " " + ListNames(before, " "));
 }
 
-LineCheckReport WordFindings(const LineCheckFindings& f) {
+std::string MomentBefore(std::chrono::steady_clock::time_point moment,
+                         std::chrono::steady_clock::time_point last) {
+    if (last - moment < std::chrono::seconds(1)) {
+        return "just now";
+    }
+    return WiggleDurationText(last - moment) + " ago";
+}
+
+LineCheckReport WordFindings(const LineCheckFindings& f, const MomentText& given) {
+    const auto last = f.lastCycleTime;
+    const MomentText moment =
+        given ? given : MomentText([last](std::chrono::steady_clock::time_point t) {
+            return MomentBefore(t, last);
+        });
     LineCheckReport report;
     report.cycles = f.cycles;
     for (std::size_t i = 0; i < f.lines.size(); ++i) {
@@ -436,7 +580,7 @@ LineCheckReport WordFindings(const LineCheckFindings& f) {
         r.changes = l.changes;
         r.secondsSinceChange = l.secondsSinceChange;
         r.verdict = l.verdict;
-        r.verdictText = LineCellText(l);
+        r.verdictText = LineCellText(l, moment);
     }
     for (const bool elevation : {false, true}) {
         const AxisFindings& a = f.axes[static_cast<std::size_t>(elevation)];
@@ -450,9 +594,9 @@ LineCheckReport WordFindings(const LineCheckFindings& f) {
         r.jumps = a.jumps;
         r.invalidDigits = a.invalidDigits;
         r.fault = a.Fault();
-        r.verdict = AxisVerdictText(f, elevation);
+        r.verdict = AxisVerdictText(f, elevation, moment);
     }
-    report.summary = SummaryText(f);
+    report.summary = SummaryText(f, moment);
     return report;
 }
 

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,17 +46,25 @@ struct LineCheckReport {
     std::string summary; // the verdict line at the top
 };
 
-LineCheckReport WordFindings(const LineCheckFindings& findings);
+// How the words tell a moment of the record: the time of day where the reader knows the clock
+// ("14:02:10"). Without one, how long before the last cycle it was ("2 min 10 s ago").
+using MomentText = std::function<std::string(std::chrono::steady_clock::time_point)>;
+// The moment as how long before `last` it was: "2 min 10 s ago", "just now".
+std::string MomentBefore(std::chrono::steady_clock::time_point moment,
+                         std::chrono::steady_clock::time_point last);
+
+LineCheckReport WordFindings(const LineCheckFindings& findings, const MomentText& moment = {});
 
 // The line's cell in the lines table: "fine", "swapped with L6", ...
-std::string LineCellText(const LineFinding& line);
+std::string LineCellText(const LineFinding& line, const MomentText& moment = {});
 // A symptom as a sentence for the verdict line, and in a few words for the axis panel.
-std::string SymptomSentence(const AxisSymptom& symptom);
-std::string SymptomInShort(const AxisSymptom& symptom);
+std::string SymptomSentence(const AxisSymptom& symptom, const MomentText& moment = {});
+std::string SymptomInShort(const AxisSymptom& symptom, const MomentText& moment = {});
 // The axis panel's verdict.
-std::string AxisVerdictText(const LineCheckFindings& findings, bool elevation);
-// The verdict line at the top.
-std::string SummaryText(const LineCheckFindings& findings);
+std::string AxisVerdictText(const LineCheckFindings& findings, bool elevation,
+                            const MomentText& moment = {});
+// The verdict line at the top: the rig as it is now, then the faults it had and no longer has.
+std::string SummaryText(const LineCheckFindings& findings, const MomentText& moment = {});
 
 // The wiggle test in words, as the window and the remote page show it.
 struct WiggleLineReport {

@@ -28,10 +28,16 @@ bool LineRules::PassageTrack::Even() const {
     return !(up && down) && largestStep - smallestStep <= EvenStepSpread;
 }
 
-void LineRules::Feed(std::uint16_t word) {
+void LineRules::Gap() {
+    sinceGap_ = 0;
+}
+
+void LineRules::Feed(std::uint16_t word, std::chrono::steady_clock::time_point time) {
     const DecodedWord d = table_.Decode(word);
-    const bool first = cycles_ == 0;
-    const std::uint16_t changedBits = first ? 0 : static_cast<std::uint16_t>(word ^ lastWord_);
+    // The first cycle after a gap starts the steps afresh; only the levels compare across it.
+    const bool first = sinceGap_ == 0;
+    const std::uint16_t changedBits =
+        cycles_ == 0 ? 0 : static_cast<std::uint16_t>(word ^ lastWord_);
     const std::int32_t step = first ? 0 : table_.ShortWay(lastPosition_, d.position);
     changedMask_ = static_cast<std::uint16_t>(changedMask_ | changedBits);
     const bool inTurn = !first && d.inRange && lastInRange_;
@@ -49,12 +55,27 @@ void LineRules::Feed(std::uint16_t word) {
         e.changesSinceFloating += lineChanged ? 1 : 0;
         const int neighbour = bit > 0 ? bit - 1 : bit + 1;
         if (lineChanged) {
+            if (e.stuck.Holds()) {
+                e.stuck.End(time);
+                e.missedWhileStuck += e.missedSinceChange;
+            }
             ++e.changes;
             e.missedSinceChange = 0;
             e.neighbourChanges = 0;
-        } else if (neighbour < n && ((changedBits >> neighbour) & 1u)) {
-            ++e.neighbourChanges;
-            e.longestStill = std::max(e.longestStill, e.neighbourChanges);
+            e.belowChanges = 0;
+            e.aboveChanges = 0;
+            e.lastChange = time;
+        } else {
+            if (neighbour < n && ((changedBits >> neighbour) & 1u)) {
+                ++e.neighbourChanges;
+                e.longestStill = std::max(e.longestStill, e.neighbourChanges);
+            }
+            if ((changedBits & ((1u << bit) - 1u)) != 0) {
+                ++e.belowChanges;
+            }
+            if ((changedBits >> (bit + 1)) != 0) {
+                ++e.aboveChanges;
+            }
         }
         if (first) {
             tracks_[static_cast<std::size_t>(bit)] = PassageTrack{};
@@ -63,9 +84,14 @@ void LineRules::Feed(std::uint16_t word) {
         } else {
             TrackPassage(bit, word, step, lineChanged);
         }
+        if (!e.stuck.Holds() && e.Stuck(bit)) {
+            e.stuck.Begin(e.lastChange);
+            e.stuckActive = e.active;
+        }
     }
     recent_[static_cast<std::size_t>(cycles_ % FloatingWindow)] = word;
     ++cycles_;
+    ++sinceGap_;
     lastWord_ = word;
     lastPosition_ = d.position;
     lastInRange_ = d.inRange;
@@ -140,7 +166,7 @@ std::uint16_t LineRules::SkippedBits(std::int32_t from, std::int32_t step) const
 // stands on the edge between two steps. A sweep turning round crosses an edge once each way,
 // so it gives at most two changes.
 void LineRules::CountFloating() {
-    if (cycles_ < FloatingWindow) {
+    if (sinceGap_ < FloatingWindow) {
         return;
     }
     std::array<std::uint16_t, FloatingWindow - 1> transitions{};

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "CodeTable.h"
+#include "FaultStretches.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // What the cycles so far say about one line, measured against the lines above and below it.
@@ -27,6 +30,8 @@ struct LineEvidence {
     int missed = 0;      // judged, no change, and the reading did not run even
     int missedSinceChange = 0;
     int neighbourChanges = 0; // changes of the line below (line 0: above) since this one changed
+    int belowChanges = 0;     // cycles in which some line below changed, since this one changed
+    int aboveChanges = 0;     // cycles in which some line above changed, since this one changed
     int longestStill = 0;     // the most neighbourChanges ever reached
     int floatingWindows = 0;  // cycles ending ten in which it changed 3+ times, nothing above did
     // Since the last such window: its changes and the cycles. A line that changed in step with
@@ -39,6 +44,13 @@ struct LineEvidence {
     // jumps, which only a turn steadily faster than the jump threshold makes motion.
     int skipped = 0;
     int skippedInJumps = 0;
+    // When it last changed (none: not since the first cycle), and the stretches over which it
+    // was stuck: each from its last change before (none: it never changed) until the change
+    // that ended it. The missed passages inside stretches that ended belong to them.
+    std::optional<std::chrono::steady_clock::time_point> lastChange;
+    FaultStretches stuck;
+    bool stuckActive = false; // its level over the last of them
+    int missedWhileStuck = 0;
 
     static constexpr int CalmChanges = 2;
     static constexpr int CalmCycles = 10;
@@ -49,20 +61,34 @@ struct LineEvidence {
 
     // Stuck: it kept its level through two passages since it last changed, while the line below
     // changed four times. The lowest line changes about once a cycle when the motion is quick,
-    // so it is measured against the line above, which changes half as often.
+    // so it is measured against the line above, which changes half as often. When the line below
+    // never changed either (stuck too), the lines below it tell instead: over one passage they
+    // change at least twice as often as the line below would; for the lowest lines, with nothing
+    // below that moves, the lines above, which the passages go through.
     static constexpr int StuckPassages = 2;
     static constexpr int StuckNeighbourChanges = 4;
     static constexpr int StuckLowestNeighbourChanges = 2;
+    static constexpr int StuckBelowChanges = 8;
     bool Stuck(int bit) const {
         const int neighbourNeeded = bit > 0 ? StuckNeighbourChanges : StuckLowestNeighbourChanges;
-        return missedSinceChange >= StuckPassages && neighbourChanges >= neighbourNeeded;
+        const bool neighbourStuckToo =
+            neighbourChanges == 0 && ((bit > 1 && belowChanges >= StuckBelowChanges) ||
+                                      aboveChanges >= StuckNeighbourChanges);
+        return missedSinceChange >= StuckPassages &&
+               (neighbourChanges >= neighbourNeeded || neighbourStuckToo);
     }
 
-    // Misses changes: at least three judged passages without a change, and at least one in five.
+    // The missed passages that no stretch of it being stuck takes in.
+    int MissedOutsideStuck() const {
+        return missed - missedWhileStuck - (stuck.Holds() ? missedSinceChange : 0);
+    }
+    // Misses changes: at least three judged passages without a change, and at least one in five,
+    // besides those of the stretches it was stuck.
     static constexpr int IrregularMisses = 3;
     static constexpr int IrregularShare = 5;
     bool Irregular() const {
-        return missed >= IrregularMisses && missed * IrregularShare >= judged;
+        const int m = MissedOutsideStuck();
+        return m >= IrregularMisses && m * IrregularShare >= judged;
     }
 };
 
@@ -76,14 +102,24 @@ public:
     static constexpr int JudgedCyclesInside = 2;
     // Steps over a passage that differ by at most this much run even: a steady turn at any speed.
     static constexpr int EvenStepSpread = 1;
+    // "Cannot tell yet: turn slower" waits for this many cycles since the check started (about
+    // 5 s): in the first cycles a line the motion stepped over may simply not have come round
+    // yet, and at the speeds the check judges a healthy line has changed by then.
+    static constexpr int SpeedAdviceCycles = 20;
 
     // A step of more than 1/jumpDivisor of a turn between two cycles is a jump, not motion.
     LineRules(const CodeTable& table, int jumpDivisor);
 
-    void Feed(std::uint16_t word);
+    // The next cycle's word, and when it came.
+    void Feed(std::uint16_t word, std::chrono::steady_clock::time_point time = {});
+    // Cycles are missing before the next one: it is not compared with the one before (no step,
+    // no passage, no floating window across the gap), but a line whose level differs across the
+    // gap did change.
+    void Gap();
 
     const LineEvidence& Line(int bit) const { return lines_[static_cast<std::size_t>(bit)]; }
     int Cycles() const { return cycles_; }
+    int Lines() const { return static_cast<int>(lines_.size()); }
     // Bits that changed at least once.
     std::uint16_t ChangedMask() const { return changedMask_; }
 
@@ -110,6 +146,7 @@ private:
     std::vector<PassageTrack> tracks_;
     std::array<std::uint16_t, FloatingWindow> recent_{};
     int cycles_ = 0;
+    int sinceGap_ = 0; // cycles since the first or the last gap
     std::uint16_t lastWord_ = 0;
     std::int32_t lastPosition_ = 0;
     bool lastInRange_ = false;

@@ -108,11 +108,12 @@ void SelectLineCheck::Feed(std::uint16_t azWord, std::uint16_t elWord) {
     for (int g = 0; g < GroupCount; ++g) {
         value[static_cast<std::size_t>(g)] = GroupValue(g, azWord, elWord);
     }
+    const bool compared = cycles_ > 0 && !afterGap_;
     for (std::size_t g = 0; g < GroupCount; ++g) {
-        if (cycles_ > 0 && value[g] != last_[g]) {
+        if (compared && value[g] != last_[g]) {
             ++changes_[g];
         }
-        if (const int below = GroupBelow(static_cast<int>(g)); below >= 0 && cycles_ > 0) {
+        if (const int below = GroupBelow(static_cast<int>(g)); below >= 0 && compared) {
             const auto b = static_cast<std::size_t>(below);
             carriesUp_[g] += (carryUp_[g][last_[b]] >> value[b]) & 1u;
             carriesDown_[g] += (carryDown_[g][last_[b]] >> value[b]) & 1u;
@@ -126,6 +127,7 @@ void SelectLineCheck::Feed(std::uint16_t azWord, std::uint16_t elWord) {
     }
     last_ = value;
     ++cycles_;
+    afterGap_ = false;
 }
 
 std::optional<SelectLineFault> SelectLineCheck::Fault() const {

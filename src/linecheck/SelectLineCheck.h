@@ -51,6 +51,8 @@ public:
     SelectLineCheck(const CodeTable* azimuth, const CodeTable* elevation);
 
     void Feed(std::uint16_t azWord, std::uint16_t elWord);
+    // Cycles are missing before the next one: no change or carry is counted across the gap.
+    void Gap() { afterGap_ = true; }
     std::optional<SelectLineFault> Fault() const;
 
     // The group routed when the multiplexer sees control bit `bit` at `level`.
@@ -58,6 +60,7 @@ public:
 
 private:
     int cycles_ = 0;
+    bool afterGap_ = false;
     std::array<std::uint8_t, GroupCount> last_{};
     std::array<int, GroupCount> changes_{};
     std::array<bool, GroupCount> everActive_{};

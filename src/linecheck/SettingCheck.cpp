@@ -21,8 +21,12 @@ int CapacityOf(const AxisSetup& setup) {
 }
 
 void TurnOverWatch::Feed(const DecodedWord& d) {
-    if (cycles_++ == 0) {
+    if (cycles_++ == 0 || afterGap_) {
+        afterGap_ = false;
         last_ = d.position;
+        lastMotion_ = 0;
+        pendingTurn_.reset();
+        pendingCrossing_.reset();
         return;
     }
     const std::int32_t raw = d.position - last_;

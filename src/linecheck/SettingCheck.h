@@ -50,6 +50,9 @@ public:
 
     // Called with every cycle's reading, after the trajectory took it.
     void Feed(const DecodedWord& d);
+    // Cycles are missing before the next one: nothing is measured across the gap, and a
+    // turnover or crossing waiting for the motion after it is dropped.
+    void Gap() { afterGap_ = true; }
 
     // The mistake the record shows, if any; `path` is the same reading's counts.
     std::optional<SettingMistake> Mistake(const TrajectoryCounts& path) const;
@@ -58,6 +61,7 @@ private:
     const CodeTable& table_;
     int divisor_;
     int cycles_ = 0;
+    bool afterGap_ = false;
     std::int32_t last_ = 0;
     std::int32_t lastMotion_ = 0; // the last step that was no jump and no turnover
     bool reversed_ = false;       // the motion changed direction since the last turnover

@@ -79,6 +79,12 @@ void TornWordWatch::Feed(std::uint16_t word) {
     ++cycles_;
 }
 
+void TornWordWatch::Gap() {
+    cycles_ = 0;
+    pending_ = false;
+    last_ = {};
+}
+
 std::optional<TornWords> TornWordWatch::Signature() const {
     if ((torn_ == 0 && !pending_) || unexplained_ > 0) {
         return std::nullopt;

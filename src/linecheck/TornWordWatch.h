@@ -42,6 +42,9 @@ public:
     TornWordWatch(const CodeTable& table, int jumpDivisor);
 
     void Feed(std::uint16_t word);
+    // Cycles are missing before the next one: the cycle before the gap cannot be decided, and
+    // is neither torn nor unexplained.
+    void Gap();
 
     int Torn() const { return torn_; }
     // Rough cycles decided so far that no torn word explains; the last cycle is still open.
@@ -76,7 +79,7 @@ private:
     int divisor_;
     std::array<std::uint16_t, 3> groupMasks_{};
     int groups_ = 0;
-    int cycles_ = 0;
+    int cycles_ = 0;             // since the first cycle or the last gap
     std::array<Seen, 2> last_{}; // [0] the one before [1], [1] the latest
     int torn_ = 0;
     int unexplained_ = 0;

@@ -12,7 +12,14 @@ int Sign(std::int32_t v) {
 
 bool Trajectory::Feed(const CodeTable& table, const DecodedWord& d) {
     bool jumped = false;
-    if (counts_.cycles > 0) {
+    const bool compared = counts_.cycles > 0 && !afterGap_;
+    if (counts_.cycles == 0) {
+        counts_.lowest = counts_.highest = d.position;
+    } else {
+        counts_.lowest = std::min(counts_.lowest, d.position);
+        counts_.highest = std::max(counts_.highest, d.position);
+    }
+    if (compared) {
         const std::int32_t step = table.ShortWay(last_, d.position);
         if (table.IsJump(step, divisor_)) {
             jumped = true;
@@ -20,7 +27,7 @@ bool Trajectory::Feed(const CodeTable& table, const DecodedWord& d) {
             // A turn faster than the jump threshold jumps every cycle by about the same step;
             // a fault jumps out of an otherwise slower motion.
             const std::int32_t allowed = std::max<std::int32_t>(1, std::abs(lastStep_) / 4);
-            if (counts_.cycles >= 2 &&
+            if (lastStepKnown_ &&
                 (Sign(step) != Sign(lastStep_) || std::abs(step - lastStep_) > allowed)) {
                 ++counts_.unevenJumps;
             }
@@ -30,17 +37,16 @@ bool Trajectory::Feed(const CodeTable& table, const DecodedWord& d) {
             }
             direction_ = Sign(step);
         }
-        counts_.lowest = std::min(counts_.lowest, d.position);
-        counts_.highest = std::max(counts_.highest, d.position);
-    } else {
-        counts_.lowest = counts_.highest = d.position;
     }
     ++counts_.cycles;
     counts_.outOfRange += d.inRange ? 0 : 1;
     counts_.invalidDigits += d.invalidDigits;
     counts_.invalidCycles += d.invalidDigits > 0 ? 1 : 0;
-    lastStep_ = counts_.cycles > 1 ? table.ShortWay(last_, d.position) : 0;
+    // A steady turn's next step is measured from the step before, which a gap does not give.
+    lastStep_ = compared ? table.ShortWay(last_, d.position) : 0;
+    lastStepKnown_ = compared;
     last_ = d.position;
+    afterGap_ = false;
     return jumped;
 }
 
@@ -61,7 +67,7 @@ void FreedLinePath::Feed(const CodeTable& table, std::uint16_t word) {
             s.direction = from.direction;
             s.bad = from.bad + own;
             s.reversals = from.reversals;
-            const std::int32_t step = table.ShortWay(from.position, d.position);
+            const std::int32_t step = afterGap_ ? 0 : table.ShortWay(from.position, d.position);
             if (table.IsJump(step, divisor_)) {
                 ++s.bad;
             } else if (step != 0) {
@@ -80,6 +86,7 @@ void FreedLinePath::Feed(const CodeTable& table, std::uint16_t word) {
         }
     }
     states_ = next;
+    afterGap_ = false;
 }
 
 const FreedLinePath::State& FreedLinePath::Best() const {

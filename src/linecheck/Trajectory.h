@@ -30,13 +30,17 @@ public:
 
     // Takes the next cycle's reading; returns whether it jumped from the one before.
     bool Feed(const CodeTable& table, const DecodedWord& d);
+    // Cycles are missing before the next one: no step is measured across the gap.
+    void Gap() { afterGap_ = true; }
     const TrajectoryCounts& Counts() const { return counts_; }
 
 private:
     int divisor_;
+    bool afterGap_ = false;
     TrajectoryCounts counts_;
     std::int32_t last_ = 0;
     std::int32_t lastStep_ = 0;
+    bool lastStepKnown_ = false;
     int direction_ = 0;
 };
 
@@ -48,6 +52,8 @@ public:
     FreedLinePath(int bit, int jumpDivisor) : bit_(bit), divisor_(jumpDivisor) {}
 
     void Feed(const CodeTable& table, std::uint16_t word);
+    // Cycles are missing before the next one: no step is measured across the gap.
+    void Gap() { afterGap_ = true; }
     int Bad() const;
     int Reversals() const;
 
@@ -61,6 +67,7 @@ private:
     };
     int bit_;
     int divisor_;
+    bool afterGap_ = false;
     std::array<State, 2> states_{};
     const State& Best() const;
 };

@@ -4,6 +4,7 @@
 #include "LogJudgementText.h"
 #include "LogOutcome.h"
 #include "LogText.h"
+#include "MomentClock.h"
 
 #include <optional>
 
@@ -104,7 +105,7 @@ int RunLineCheckCommand(const std::vector<std::string>& arguments, std::ostream&
         err << Program << ": " << LogErrorText(*j.error) << "\n";
         return static_cast<int>(LogOutcome::Unreadable);
     }
-    const LineCheckReport r = WordFindings(j.findings);
+    const LineCheckReport r = WordFindings(j.findings, LogMoments(j.StartUtcMs()));
     for (const std::string& caveat : LogCaveats(j)) {
         err << Program << ": " << caveat << "\n";
     }

@@ -1,11 +1,13 @@
 #include "LineCheckWindow.h"
 
 #include "BackgroundRereading.h"
+#include "FaultMoments.h"
 #include "LineCheck.h"
 #include "LineCheckWording.h"
 #include "LogControls.h"
 #include "LogSaving.h"
 #include "LogTrace.h"
+#include "MomentClock.h"
 #include "PositionTrace.h"
 #include "WigglePanel.h"
 
@@ -281,13 +283,18 @@ void LineCheckWindow::Refresh() {
     }
     shownUpTo_ = upTo;
     ++refreshes_;
-    const LineCheckReport report = WordFindings(log ? log->findings : check_.Findings());
+    const LineCheckFindings findings = log ? log->findings : check_.Findings();
+    // A person reads the moments a fault began or was repaired as the time of day.
+    const MomentText moment =
+        log ? LogMoments(log->StartUtcMs())
+            : LiveMoments(std::chrono::steady_clock::now(), std::chrono::system_clock::now());
+    const LineCheckReport report = WordFindings(findings, moment);
     ShowVerdict(report);
     ShowLines(report);
     ShowAxes(report);
     // An opened log's trace is drawn once, when it is shown.
     if (trace_ && !log) {
-        trace_->Draw(shown);
+        trace_->Draw(shown, findings);
     }
 }
 
@@ -386,7 +393,16 @@ void LineCheckWindow::ShowTraceOfLogOrLive() {
             logTrace_ = new LogTrace;
             traces_->addWidget(logTrace_);
         }
-        logTrace_->Show(log->trace);
+        // The log's moments count ms from its first recording's start; the trace, seconds from
+        // its first row.
+        std::vector<double> began, gone;
+        for (const FaultMoment& m : FaultMoments(log->findings)) {
+            const double ms = static_cast<double>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(m.at.time_since_epoch())
+                    .count());
+            (m.began ? began : gone).push_back((ms - static_cast<double>(log->firstMs)) / 1000);
+        }
+        logTrace_->Show(log->trace, began, gone);
         traces_->setCurrentWidget(logTrace_);
     } else {
         traces_->setCurrentWidget(trace_);

@@ -50,7 +50,8 @@ void HideFromLegend(QChart* chart, QAbstractSeries* series) {
 
 LogTrace::LogTrace(QWidget* parent)
     : QWidget(parent), chart_(new QChart), time_(new QValueAxis), position_(new QValueAxis),
-      jumps_(new QScatterSeries), whole_(new QPushButton(QStringLiteral("Whole log"))),
+      jumps_(new QScatterSeries), began_(new QScatterSeries), gone_(new QScatterSeries),
+      whole_(new QPushButton(QStringLiteral("Whole log"))),
       firstJumpButton_(new QPushButton(QStringLiteral("First jump"))),
       scroll_(new QScrollBar(Qt::Horizontal)) {
     setObjectName(QStringLiteral("logTrace"));
@@ -81,6 +82,17 @@ LogTrace::LogTrace(QWidget* parent)
     jumps_->setMarkerSize(9);
     chart_->addSeries(jumps_);
     jumps_->setColor(JumpColour);
+    // As in the live trace: where a fault began, and where it was seen gone.
+    began_->setName(QStringLiteral("fault began"));
+    began_->setMarkerShape(QScatterSeries::MarkerShapeTriangle);
+    began_->setMarkerSize(12);
+    chart_->addSeries(began_);
+    began_->setColor(QColor(0xc0, 0, 0));
+    gone_->setName(QStringLiteral("fault gone"));
+    gone_->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
+    gone_->setMarkerSize(10);
+    chart_->addSeries(gone_);
+    gone_->setColor(QColor(0, 0x90, 0));
     for (QAbstractSeries* s : chart_->series()) {
         s->attachAxis(time_);
         s->attachAxis(position_);
@@ -109,7 +121,8 @@ LogTrace::LogTrace(QWidget* parent)
     layout->addLayout(controls);
 }
 
-void LogTrace::Show(const std::array<TraceOverview, 2>& trace) {
+void LogTrace::Show(const std::array<TraceOverview, 2>& trace, const std::vector<double>& began,
+                    const std::vector<double>& gone) {
     seconds_ = 0;
     firstJump_.reset();
     std::int32_t lowest = 0, highest = 0;
@@ -138,6 +151,13 @@ void LogTrace::Show(const std::array<TraceOverview, 2>& trace) {
         return v >= 0 ? v / step * step : -((-v + step - 1) / step * step);
     };
     position_->setRange(any ? floorTo(lowest) : 0, any ? floorTo(highest) + step : 360);
+    for (auto [series, moments] : {std::pair{began_, &began}, std::pair{gone_, &gone}}) {
+        QList<QPointF> marks;
+        for (const double seconds : *moments) {
+            marks.append(QPointF(seconds, position_->max()));
+        }
+        series->replace(marks);
+    }
     firstJumpButton_->setEnabled(firstJump_.has_value());
     ShowWholeLog();
 }
@@ -221,6 +241,14 @@ std::vector<const QLineSeries*> LogTrace::StretchLines(bool elevation) const {
 
 int LogTrace::Dots(bool elevation) const {
     return static_cast<int>(dots_[elevation ? 1 : 0]->count());
+}
+
+int LogTrace::BeganMarks() const {
+    return static_cast<int>(began_->count());
+}
+
+int LogTrace::GoneMarks() const {
+    return static_cast<int>(gone_->count());
 }
 
 int LogTrace::JumpMarks() const {

@@ -32,8 +32,10 @@ public:
 
     explicit LogTrace(QWidget* parent = nullptr);
 
-    // Shows both axes' traces of a log, the whole log in view.
-    void Show(const std::array<TraceOverview, 2>& trace);
+    // Shows both axes' traces of a log, the whole log in view, with the moments a fault began
+    // (`began`) or was seen gone (`gone`) marked along the top, in seconds after its first row.
+    void Show(const std::array<TraceOverview, 2>& trace, const std::vector<double>& began = {},
+              const std::vector<double>& gone = {});
     // Shows the time from `from` to `to` seconds after the log's first row, kept within the log.
     void ShowSpan(double from, double to);
     void ShowWholeLog();
@@ -49,6 +51,8 @@ public:
     std::vector<const QLineSeries*> StretchLines(bool elevation) const;
     int Dots(bool elevation) const;
     int JumpMarks() const;
+    int BeganMarks() const;
+    int GoneMarks() const;
 
     QPushButton* wholeLogButton() const { return whole_; }
     QPushButton* firstJumpButton() const { return firstJumpButton_; }
@@ -74,6 +78,8 @@ private:
     std::array<std::size_t, 2> stretchesUsed_{};
     std::array<QScatterSeries*, 2> dots_{};
     QScatterSeries* jumps_;
+    QScatterSeries* began_;
+    QScatterSeries* gone_;
     QPushButton* whole_;
     QPushButton* firstJumpButton_;
     QScrollBar* scroll_;

@@ -1,5 +1,6 @@
 #include "PositionTrace.h"
 
+#include "FaultMoments.h"
 #include "LineCheck.h"
 
 #include <QChart>
@@ -12,14 +13,25 @@
 
 PositionTrace::PositionTrace(QWidget* parent)
     : QWidget(parent), chart_(new QChart), az_(new QLineSeries), el_(new QLineSeries),
-      jumps_(new QScatterSeries), time_(new QValueAxis), position_(new QValueAxis) {
+      jumps_(new QScatterSeries), began_(new QScatterSeries), gone_(new QScatterSeries),
+      time_(new QValueAxis), position_(new QValueAxis) {
     az_->setName(QStringLiteral("Az"));
     el_->setName(QStringLiteral("El"));
     jumps_->setName(QStringLiteral("jump"));
     jumps_->setMarkerSize(9);
+    began_->setName(QStringLiteral("fault began"));
+    began_->setMarkerShape(QScatterSeries::MarkerShapeTriangle);
+    began_->setColor(QColor(0xc0, 0, 0));
+    began_->setMarkerSize(12);
+    gone_->setName(QStringLiteral("fault gone"));
+    gone_->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
+    gone_->setColor(QColor(0, 0x90, 0));
+    gone_->setMarkerSize(10);
     chart_->addSeries(az_);
     chart_->addSeries(el_);
     chart_->addSeries(jumps_);
+    chart_->addSeries(began_);
+    chart_->addSeries(gone_);
     time_->setRange(-SpanSeconds, 0);
     time_->setTickCount(7);
     time_->setLabelFormat(QStringLiteral("%d"));
@@ -43,7 +55,7 @@ PositionTrace::PositionTrace(QWidget* parent)
     layout->addWidget(view_);
 }
 
-void PositionTrace::Draw(const LineCheck& check) {
+void PositionTrace::Draw(const LineCheck& check, const LineCheckFindings& findings) {
     QList<QPointF> jumps;
     std::int32_t lowest = 0, highest = 0;
     bool any = false;
@@ -76,6 +88,27 @@ void PositionTrace::Draw(const LineCheck& check) {
     if (outside || loose) {
         position_->setRange(low, high);
     }
+    // The moments on the same time line as the positions: seconds before the newest cycle.
+    QList<QPointF> began, gone;
+    if (!check.Record().Empty()) {
+        const auto newest = check.Record().Back().CycleTime;
+        for (const FaultMoment& m : FaultMoments(findings)) {
+            const double seconds = std::chrono::duration<double>(m.at - newest).count();
+            if (seconds >= -SpanSeconds) {
+                (m.began ? began : gone).append(QPointF(seconds, position_->max()));
+            }
+        }
+    }
+    began_->replace(began);
+    gone_->replace(gone);
+}
+
+int PositionTrace::BeganMarks() const {
+    return static_cast<int>(began_->count());
+}
+
+int PositionTrace::GoneMarks() const {
+    return static_cast<int>(gone_->count());
 }
 
 int PositionTrace::AzimuthPoints() const {

@@ -81,12 +81,13 @@ RemoteMessage CheckMessage(const std::string& verdict,
     return Message(QStringLiteral("check"), {{"verdict", Text(verdict)}, {"lines", lines}}, true);
 }
 
-RemoteMessage CheckMessageOf(const LineCheckFindings& findings) {
+RemoteMessage CheckMessageOf(const LineCheckFindings& findings, const MomentText& moment) {
+    const LineCheckReport report = WordFindings(findings, moment);
     std::array<std::string, EncoderLineCount> texts;
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        texts[i] = LineCellText(findings.lines[i]);
+        texts[i] = report.lines[i].verdictText;
     }
-    return CheckMessage(SummaryText(findings), texts);
+    return CheckMessage(report.summary, texts);
 }
 
 RemoteMessage WiggleMessage(const WiggleView& wiggle) {

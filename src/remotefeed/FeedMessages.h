@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LineCheckFindings.h"
+#include "LineCheckWording.h"
 #include "RemoteMessage.h"
 #include "WiggleFindings.h"
 #include "WiggleView.h"
@@ -29,7 +30,8 @@ RemoteMessage CycleMessage(const TShownValues& cycle);
 RemoteMessage CheckMessage(const std::string& verdict,
                            const std::array<std::string, EncoderLineCount>& lineTexts);
 // The line check's findings in the words the window shows.
-RemoteMessage CheckMessageOf(const LineCheckFindings& findings);
+// `moment` tells the times of faults that began, were repaired or come and go.
+RemoteMessage CheckMessageOf(const LineCheckFindings& findings, const MomentText& moment = {});
 RemoteMessage WiggleMessage(const WiggleView& wiggle);
 // The wiggle test as the page shows it, in the words the window shows.
 WiggleView WiggleViewOf(const WiggleFindings& findings);

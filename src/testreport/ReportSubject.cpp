@@ -2,6 +2,7 @@
 
 #include "LineCheck.h"
 #include "LogJudgementText.h"
+#include "MomentClock.h"
 
 #include <QDateTime>
 
@@ -39,6 +40,7 @@ ReportSubject LogReportSubject(const LogJudgement& judgement, QString program,
     }
     s.caveats = LogCaveats(judgement);
     s.findings = judgement.findings;
+    s.moment = LogMoments(judgement.StartUtcMs());
     s.settingsKnown = judgement.settingsKnown;
     s.settings = judgement.settings;
     s.wiggleSummary =
@@ -56,6 +58,8 @@ ReportSubject LiveReportSubject(const LineCheck& check, const std::string& port,
     s.program = std::move(program);
     s.writtenUtcMs = writtenUtcMs;
     s.findings = check.Findings();
+    s.moment = LiveMoments(
+        now, std::chrono::system_clock::time_point(std::chrono::milliseconds(writtenUtcMs)));
     const CycleRecord& record = check.Record();
     const auto utcOf = [&](std::chrono::steady_clock::time_point t) {
         return writtenUtcMs -

@@ -25,6 +25,7 @@ struct ReportSubject {
     std::vector<std::pair<std::string, std::string>> checked;
     std::vector<std::string> caveats; // what the findings rest on, when it is less than usual
     LineCheckFindings findings;
+    MomentText moment; // the words for the findings' moments: their local time of day
     bool settingsKnown = true;
     std::array<LogAxis, 2> settings{}; // azimuth, elevation
     // The wiggle test: a sentence on what ran, and for the live check its result when one ran.

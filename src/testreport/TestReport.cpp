@@ -33,7 +33,7 @@ QString Settings(const LogAxis& axis) {
 
 QString ReportHtml(const ReportSubject& subject, const QString& pictureUrl) {
     const ReportSubject& j = subject;
-    const LineCheckReport r = WordFindings(j.findings);
+    const LineCheckReport r = WordFindings(j.findings, j.moment);
     QString h;
     h += "<html><head><meta charset=\"utf-8\"><title>Line check report</title></head><body>";
     h += "<h1>Line check report</h1>";
