@@ -151,6 +151,18 @@ std::optional<RecordingStop> RecordingSession::NextFile(TimePoint now) {
 
 std::optional<RecordingStop> RecordingSession::Flush(TimePoint now) {
     lastFlush_ = now;
+    // A file deleted while it is written to takes every later row with it: the recording ends
+    // rather than write on into a file nobody can find.
+    bool linked = true;
+    if (const int e = files_.Linked(file_, linked)) {
+        return FileError(RecordingStep::Write, path_, e);
+    }
+    if (!linked) {
+        RecordingStop stop;
+        stop.end = RecordingEnd::Deleted;
+        stop.path = path_;
+        return End(stop);
+    }
     if (pending_.empty()) {
         return std::nullopt;
     }

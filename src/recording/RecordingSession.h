@@ -18,7 +18,7 @@
 // synced at once, and is named by its start in UTC ("2026-12-15T03-00-00Z.csv"), counted on the
 // monotonic clock from the recording's start so that the names keep their order whatever the
 // wall clock does. The recording never writes what would leave less than keepFree on the disk,
-// and never replaces a file. A call that ends the recording returns why; after that, nothing
+// and never replaces a file; a file deleted while it is written to ends it at the next flush. A call that ends the recording returns why; after that, nothing
 // more is written. Runs on one thread: the recording thread in the program.
 class RecordingSession {
 public:
