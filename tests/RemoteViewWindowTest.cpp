@@ -113,8 +113,9 @@ TEST_F(RemoteViewWindowTest, ThisPcOnlyListensOnTheLoopbackAndOffersNoQrCode) {
     EXPECT_EQ(link.host, "127.0.0.1");
     EXPECT_TRUE(window.qrLabel()->pixmap().isNull());
     EXPECT_EQ(window.statusLabel()->text(), "On: open this link in a browser on this PC.");
-    EXPECT_TRUE(window.findChild<QLabel*>("whoMayWatch")->text().startsWith(
-        "The link works only on this PC"));
+    EXPECT_TRUE(window.findChild<QLabel*>("whoMayWatch")
+                    ->text()
+                    .startsWith("The link works only on this PC"));
     EXPECT_EQ(Get(link.port, "/" + link.token + "/").Status(), 200);
 }
 

@@ -265,11 +265,11 @@ TEST(WiggleTestTest, TwoStepsTheSameWayAreMotionOnlyWithinTheWindow) {
         WiggleState state;
         int events;
     };
-    for (const Distance d : {Distance{2, WiggleState::Paused, 0},
-                             Distance{WiggleTest::StepCycles, WiggleState::Paused, 0},
-                             Distance{WiggleTest::StepCycles + 1, WiggleState::Running, 2},
-                             Distance{40, WiggleState::Running, 2},
-                             Distance{400, WiggleState::Running, 2}}) {
+    for (const Distance d :
+         {Distance{2, WiggleState::Paused, 0},
+          Distance{WiggleTest::StepCycles, WiggleState::Paused, 0},
+          Distance{WiggleTest::StepCycles + 1, WiggleState::Running, 2},
+          Distance{40, WiggleState::Running, 2}, Distance{400, WiggleState::Running, 2}}) {
         SCOPED_TRACE(d.cycles);
         VirtualRun run;
         // 123 to 124 (L2 changes), then d cycles later 124 to 125 (L0): the same way up.
