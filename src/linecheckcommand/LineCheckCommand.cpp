@@ -121,12 +121,13 @@ int RunLineCheckCommand(const std::vector<std::string>& arguments, std::ostream&
             }
         }
     }
+    // A report that cannot be written is said on standard error; the exit status stays the
+    // verdict's, which a script reads for the rig.
     if (o.report) {
         std::string error;
         if (!report(j, *o.report, error)) {
             err << Program << ": the report " << *o.report << " could not be written: " << error
                 << "\n";
-            return UsageExitStatus;
         }
     }
     return static_cast<int>(OutcomeOf(j));
