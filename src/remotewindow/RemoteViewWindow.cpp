@@ -168,7 +168,8 @@ void RemoteViewWindow::ShowListening(const ListeningAt& at) {
     }
     const QString link = LinkOf(at);
     link_->setText(link);
-    if (at.address.isLoopback()) {
+    // The choice the start was made with (inputs are locked while it runs).
+    if (!localNetwork_->isChecked()) {
         status_->setText(QStringLiteral("On: open this link in a browser on this PC."));
         qr_->clear();
     } else {
