@@ -125,6 +125,13 @@ void RemoteViewWindow::ReadAddresses() {
     localNetwork_->setEnabled(!addresses_.isEmpty() && !host_.Active());
 }
 
+void RemoteViewWindow::SetAddressSource(AddressSource addresses) {
+    addressSource_ = std::move(addresses);
+    if (!host_.Active()) {
+        ReadAddresses();
+    }
+}
+
 void RemoteViewWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!host_.Active()) {

@@ -38,6 +38,9 @@ public:
 
     void Start();
     void Stop();
+    // Offers these addresses for the local network from now on (read at once while the server
+    // is off); for scripts that listen where this PC's interfaces are not (the IPv6 loopback).
+    void SetAddressSource(AddressSource addresses);
 
     // Its parts, for tests.
     QRadioButton* thisPcOnly() const { return thisPcOnly_; }
