@@ -20,6 +20,17 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Under a sanitizer the process's memory is not the program's (shadow memory, freed blocks held
+// in quarantine) and everything runs several times slower: the attacks still run, for what the
+// sanitizer finds, but the memory bound is not asked and the browser's time is five times as
+// long.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool Sanitized = true;
+#else
+constexpr bool Sanitized = false;
+#endif
+constexpr qint64 BrowserMs = Sanitized ? 10'000 : 2'000;
+
 PageContent TestPage() {
     PageContent page;
     page.files[""] = {"text/html; charset=utf-8", "<html>the page</html>"};
@@ -163,15 +174,16 @@ TEST_P(RemoteAttack, TheBrowserWithTheLinkIsServedAndTheProgramStaysItsSize) {
         for (int i = 0; i < rounds; ++i) {
             QElapsedTimer clock;
             clock.start();
-            const HttpReply page = Exchange(
-                at.port, {"GET /" + at.token + "/ HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"}, 2000);
+            const HttpReply page =
+                Exchange(at.port, {"GET /" + at.token + "/ HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"},
+                         static_cast<int>(BrowserMs));
             bool ok = page.Status() == 200;
             if (ok) {
                 TestViewer socket(socketUrl);
                 ok = socket.WaitConnected(
-                    static_cast<int>(std::max<qint64>(0, 2000 - clock.elapsed())));
+                    static_cast<int>(std::max<qint64>(0, BrowserMs - clock.elapsed())));
             }
-            if (ok && clock.elapsed() <= 2000) {
+            if (ok && clock.elapsed() <= BrowserMs) {
                 ++served;
             }
             RunEventLoopUntil([] { return false; }, 100);
@@ -198,12 +210,12 @@ TEST_P(RemoteAttack, TheBrowserWithTheLinkIsServedAndTheProgramStaysItsSize) {
         EXPECT_GE(served, 9) << "of " << rounds << " page loads with their WebSocket within 2 s";
     }
     EXPECT_GT(connections, 0);
-    EXPECT_LE(residentMost - residentBefore, 20 * 1024 * 1024)
+    EXPECT_TRUE(Sanitized || residentMost - residentBefore <= 20 * 1024 * 1024)
         << "resident " << residentBefore / 1024 << " kB before, at most " << residentMost / 1024
         << " kB during the attack";
     EXPECT_TRUE(watcher.Connected());
     EXPECT_EQ(watcher.Received(), lastPublished) << "every cycle reached the watching viewer";
-    EXPECT_LE(watcher.LatestMs(), 2000) << "the latest cycle, in ms";
+    EXPECT_LE(watcher.LatestMs(), BrowserMs) << "the latest cycle, in ms";
     std::cout << "[ " << row.name << " ] " << connections << " connections; resident "
               << residentBefore / 1024 << " kB before, at most " << residentMost / 1024
               << " kB; handles " << handlesBefore << " before, " << OpenHandles()

@@ -368,7 +368,10 @@ TEST_F(RemoteServerTest, ASilentViewerIsDroppedAtTheSilenceLimit) {
     ASSERT_TRUE(WaitViewers(0, 10000));
     const qint64 silence = limits_.viewerSilence.count();
     EXPECT_GE(clock.elapsed(), silence - 500);
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    // Under a sanitizer the machine's load may delay the server's timers by more than that.
     EXPECT_LT(clock.elapsed(), silence + silence / 3 - 100);
+#endif
 }
 
 // What a viewer's client must not send, on a plain socket after the upgrade: the viewer is
