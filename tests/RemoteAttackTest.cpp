@@ -47,11 +47,6 @@ qint64 ResidentBytes() {
     return fields.size() > 1 ? fields[1].toLongLong() * ::sysconf(_SC_PAGESIZE) : 0;
 }
 
-int OpenHandles() {
-    return static_cast<int>(
-        QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
-}
-
 // The viewer with the link: how late each published cycle came.
 class CycleWatcher {
 public:

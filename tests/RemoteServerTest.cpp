@@ -282,6 +282,7 @@ QList<HostileCase> HostileCases() {
 TEST_F(RemoteServerTest, HostileRequestsAreRefusedWithinTheLimitsWithoutHarmToViewers) {
     auto watcher = Viewer();
     ASSERT_TRUE(WaitViewers(1));
+    const int handles = OpenHandles();
     int round = 0;
     for (const HostileCase& c : HostileCases()) {
         SCOPED_TRACE(c.name);
@@ -306,6 +307,8 @@ TEST_F(RemoteServerTest, HostileRequestsAreRefusedWithinTheLimitsWithoutHarmToVi
     const ServerCounts counts = CountsOf(*host);
     EXPECT_EQ(counts.viewers, 1);
     EXPECT_TRUE(RunEventLoopUntil([&] { return CountsOf(*host).waitingRequests == 0; }, 3000));
+    EXPECT_TRUE(RunEventLoopUntil([&] { return OpenHandles() <= handles; }, 3000))
+        << "every connection's handle given back";
 }
 
 // The places for connections still sending their request are shared by address: once all are
@@ -434,6 +437,7 @@ TEST_F(RemoteServerTest, AViewerThatBreaksTheFramingRulesIsClosedWithItsCode) {
     };
     auto watcher = Viewer();
     ASSERT_TRUE(WaitViewers(1));
+    const int handles = OpenHandles();
     int round = 0;
     for (const FrameBreach& b : breaches) {
         SCOPED_TRACE(b.name);
@@ -448,6 +452,8 @@ TEST_F(RemoteServerTest, AViewerThatBreaksTheFramingRulesIsClosedWithItsCode) {
         Publish("cycle", mark);
         EXPECT_TRUE(watcher->WaitFor(mark, 3000));
     }
+    EXPECT_TRUE(RunEventLoopUntil([&] { return OpenHandles() <= handles; }, 3000))
+        << "every closed viewer's handle given back";
     // Within the limit, in fragments, with a ping between them: the action is taken.
     QSignalSpy actions(host.get(), &RemoteHost::ActionRequested);
     const QByteArray action = R"({"action":"start"})";
