@@ -135,8 +135,7 @@ void RemoteServer::MakeRoom() {
     std::map<QByteArray, int> held;
     int most = 0;
     QByteArray fullest;
-    // The first address to reach the most places: on a tie, the one whose oldest has waited
-    // longest.
+    // The address that holds the most places; on a tie, the one that reached that count first.
     for (const Waiting& w : waiting_) {
         const QByteArray key = w.peer.toString().toLatin1();
         const int n = ++held[key];
