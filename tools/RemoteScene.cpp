@@ -1,9 +1,9 @@
 // talvenix-remote-scene: the simulated-rig program as talvenix-test-sim runs it, with its
 // remote view started on this PC only (127.0.0.1), for the browser test and scripts/screenshot.
 // Takes the port as its first argument (none or 0: a free one), and as its second an address
-// to listen at instead, offered as the local network's (::1: the IPv6 loopback). Once the server listens it prints
-// "link <the page's link>"; then it reads commands from standard input, one a line, and answers
-// each with "ok <command>" once it is done, or "error <command>":
+// to listen at instead, offered as the local network's (::1: the IPv6 loopback). Once the server
+// listens it prints "link <the page's link>"; then it reads commands from standard input, one a
+// line, and answers each with "ok <command>" once it is done, or "error <command>":
 //
 //   stand <azimuth> <elevation>    both axes stop, standing at the positions given
 //   turn                           the default motion again, from where the axes stand
