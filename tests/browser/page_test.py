@@ -2,7 +2,8 @@
 """The remote view's page in a real browser: Debian's chromium, headless, driven through
 chromedriver, opens the page of the simulated-rig program (talvenix-remote-scene, which is
 talvenix-test-sim with its remote view started on 127.0.0.1) and is checked against what the
-rig is made to do.
+rig is made to do; then the same program listening at the IPv6 loopback ([::1]) shows the page
+live.
 
     page_test.py <path to talvenix-remote-scene>
 
