@@ -139,6 +139,22 @@ TEST(CycleLogBadInputTest, EachBadLogIsRefusedWithWhereAndWhatWasExpected) {
          "AzGray", "AzGray: expected a whole number, found \"7O\""},
         {"an angle the window cannot show", h + With(16, "123.45") + "\n", LogProblem::BadAngle, 7,
          55, "AzAngle", "found \"123.45\""},
+        {"an angle with two points", h + With(16, "1.2.3") + "\n", LogProblem::BadAngle, 7, 55,
+         "AzAngle", "found \"1.2.3\""},
+        {"an angle that is a minus", h + With(17, "-") + "\n", LogProblem::BadAngle, 7, 61,
+         "ElAngle", "found \"-\""},
+        // The group values are the truth: derived columns that contradict them are refused.
+        {"a position shifted by 1000", h + With(14, "1123") + "\n", LogProblem::Contradicts, 7, 48,
+         "AzBin", "AzBin: expected 123 from the group values"},
+        {"a Gray word that the groups do not make", h + With(13, "60") + "\n",
+         LogProblem::Contradicts, 7, 45, "ElGray", "ElGray: expected 59 from the group values"},
+        {"an angle that the position does not make", h + With(16, "124.0") + "\n",
+         LogProblem::Contradicts, 7, 55, "AzAngle", "found \"124.0\""},
+        {"an angle of another pulses setting", h + With(7, "720") + "\n", LogProblem::Contradicts,
+         7, 55, "AzAngle", "the angle text the window makes"},
+        {"an older log's position shifted by 1000",
+         oldColumns + "0.000,6,64,0,27,32,Gray,Gray,70,59,1123,45,123.0,45.0\n",
+         LogProblem::Contradicts, 2, 36, "AzBin", "expected 123"},
         {"an unknown mark", h + Good + "gap jump\n", LogProblem::UnknownMark, 7, 70, "marks",
          "marks: expected gap, wiggle-start, wiggle-stop or glitch:L<line>, found \"jump\""},
         {"a glitch on a line there is not", h + Good + "glitch:L15\n", LogProblem::UnknownMark, 7,
@@ -183,14 +199,30 @@ TEST(CycleLogBadInputTest, EachBadLogIsRefusedWithWhereAndWhatWasExpected) {
     }
 }
 
+// Each with the angles its settings make: the settings are read, whatever they say about the
+// encoder.
 TEST(CycleLogBadInputTest, ZeroPulsesAndAnyExcessOnAGrayAxisAreSettingsAndRead) {
     const std::string h = Head();
-    for (const std::string& row : {With(7, "0"), With(10, "0"), With(8, "65535"), With(11, "40000"),
-                                   With({{6, "none"}, {8, "76"}})}) {
-        const LogReading reading = logsample::ReadText(h + row + "\n");
-        EXPECT_FALSE(reading.result.error) << row << ": " << LogErrorText(*reading.result.error);
-        EXPECT_EQ(reading.rows.size(), 1u) << row;
+    const auto with = [](auto change) {
+        LogRow r = logsample::Row(0, 123, 45);
+        change(r);
+        logsample::Derive(r);
+        return r;
+    };
+    for (const LogRow& row :
+         {with([](LogRow& r) { r.az.pulses = 0; }), with([](LogRow& r) { r.el.pulses = 0; }),
+          with([](LogRow& r) { r.az.excess = 120; }), with([](LogRow& r) { r.el.excess = 40; }),
+          with([](LogRow& r) {
+              r.az = {LogCode::None, 360, 76};
+          })}) {
+        std::string line;
+        AppendRow(line, row);
+        const LogReading reading = logsample::ReadText(h + line);
+        EXPECT_FALSE(reading.result.error) << line << ": " << LogErrorText(*reading.result.error);
+        ASSERT_EQ(reading.rows.size(), 1u) << line;
+        EXPECT_EQ(reading.rows[0], row);
     }
+    EXPECT_EQ(std::string(with([](LogRow& r) { r.az.pulses = 0; }).AzAngle.data()), "---.-");
 }
 
 } // namespace

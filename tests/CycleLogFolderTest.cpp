@@ -101,6 +101,45 @@ TEST_F(CycleLogFolderTest, AnHourFileThatGoesBackInTimeIsRefusedWhereItDoes) {
     EXPECT_EQ(reading.result.error->file, Path("2.csv"));
     EXPECT_EQ(reading.result.error->line, 7u);
     EXPECT_EQ(reading.rows.size(), 3u);
+    // The row before it is in the other file, which is named.
+    EXPECT_NE(LogErrorText(*reading.result.error)
+                  .find("expected a time no earlier than the row before it (3600.540, in 1.csv)"),
+              std::string::npos)
+        << LogErrorText(*reading.result.error);
+}
+
+// A file of another kind among the hour files (notes kept beside the recording, a spreadsheet's
+// export) is passed over with a note; a folder of nothing but such files holds no log.
+TEST_F(CycleLogFolderTest, FilesInAFolderThatAreNoLogsArePassedOverWithANote) {
+    const LogHeader header = Header();
+    Write("2026-12-15T03-00-00Z.csv", logsample::Text(header, Rows(0, 5)));
+    Write("2026-12-15T04-00-00Z.csv", logsample::Text(header, Rows(Hour, 5)));
+    Write("notes.csv", "mast,cable,note\n1,A,replaced\n");
+    Write("export.csv", std::string("\x7F"
+                                    "ELF\x02\x01\x01\0\0\0\n",
+                                    11));
+    const LogReading reading = ReadLogRows({Folder()});
+    ASSERT_FALSE(reading.result.error) << LogErrorText(*reading.result.error);
+    EXPECT_EQ(reading.rows.size(), 10u);
+    EXPECT_EQ(reading.result.files.size(), 2u);
+    ASSERT_EQ(reading.result.notes.size(), 2u);
+    std::vector<std::string> said;
+    for (const LogNote& n : reading.result.notes) {
+        EXPECT_EQ(n.kind, LogNoteKind::NotALogSkipped);
+        said.push_back(LogNoteText(n));
+    }
+    EXPECT_EQ(said[1], Path("notes.csv") + ": not a log of this program; skipped");
+
+    // Named on its own, such a file is refused.
+    const LogReading alone = ReadLogRows({Path("notes.csv")});
+    ASSERT_TRUE(alone.result.error);
+    EXPECT_EQ(alone.result.error->problem, LogProblem::NotALog);
+
+    QTemporaryDir other;
+    std::ofstream(other.filePath("notes.csv").toStdString()) << "a,b\n";
+    const LogReading none = ReadLogRows({other.path().toStdString()});
+    ASSERT_TRUE(none.result.error);
+    EXPECT_EQ(none.result.error->problem, LogProblem::NoLogFiles);
 }
 
 TEST_F(CycleLogFolderTest, FilesCutOffBeforeTheirFirstRowArePassedOverWithANote) {

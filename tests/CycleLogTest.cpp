@@ -169,6 +169,7 @@ TEST(CycleLogTest, WhatTheWriterWritesReadsBackRowByRow) {
         if (i % 40 == 39) {
             r.az = LogAxis{LogCode::Bcd, 0, 0};
             r.el = LogAxis{LogCode::None, 65535, 65535};
+            logsample::Derive(r);
         }
         rows.push_back(r);
     }
@@ -183,7 +184,7 @@ TEST(CycleLogTest, AnOlderLogIsReadWithTheDefaultSettingsAndSaysItNamesNone) {
     const std::string old = "seconds,AzLB,AzMB,AzHB,ElLB,ElHB,AzCode,ElCode,AzGray,ElGray,AzBin,"
                             "ElBin,AzAngle,ElAngle\n"
                             "0.000,6,64,0,27,32,Gray,Gray,70,59,123,45,123.0,45.0\n"
-                            "0.270,9,288,0,0,0,BCD,none,0,0,189,0,189.0,---.-\n";
+                            "0.270,9,288,0,0,0,BCD,none,0,0,129,0,189.0,---.-\n";
     const LogReading back = ReadText(old);
     ASSERT_FALSE(back.result.error) << LogErrorText(*back.result.error);
     ASSERT_EQ(back.rows.size(), 2u);

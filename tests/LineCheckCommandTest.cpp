@@ -72,6 +72,20 @@ TEST(LineCheckCommandTest, ItPrintsTheVerdictAndTheLinesNotFineAndExitsWithTheOu
     }
 }
 
+// "-" reads the log from standard input, as command-line tools do.
+TEST(LineCheckCommandTest, ADashReadsTheLogFromStandardInput) {
+    QProcess p;
+    p.start(QStringLiteral(TALVENIX_LINE_CHECK), {QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForStarted(30'000));
+    const std::string log = logsample::TurningLog(1440, 0x80);
+    p.write(log.data(), static_cast<qint64>(log.size()));
+    p.closeWriteChannel();
+    ASSERT_TRUE(p.waitForFinished(120'000));
+    const std::string out = p.readAllStandardOutput().toStdString();
+    EXPECT_EQ(p.exitCode(), 1) << out << p.readAllStandardError().toStdString();
+    EXPECT_NE(out.find("Az L7 (Az-MB, pin 12): stuck active"), std::string::npos) << out;
+}
+
 TEST(LineCheckCommandTest, CsvPrintsTheTableOfTheLines) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -135,6 +149,12 @@ TEST(LineCheckCommandTest, RecordingsOfTheRigAreJudgedFromTheCommandLine) {
     const QString text = QString::fromUtf8(html.readAll());
     EXPECT_TRUE(text.contains("<td>L7</td><td>Az 7</td><td>Az-MB</td><td>12</td>")) << "line table";
     EXPECT_TRUE(text.contains("<td>talvenix-line-check 1.1.0</td>"));
+
+    // A report that cannot be written is said, and the status stays the verdict's.
+    const CommandRun unwritten =
+        LineCheck({"--report", stuck.filePath("no-such-folder/report.pdf"), stuck.path()});
+    EXPECT_EQ(unwritten.status, 1) << unwritten.err;
+    EXPECT_NE(unwritten.err.find("could not be written: "), std::string::npos) << unwritten.err;
 
     const CommandRun good = LineCheck({healthy.path()});
     EXPECT_EQ(good.status, 0) << good.out << good.err;

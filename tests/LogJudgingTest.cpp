@@ -7,6 +7,7 @@
 #include "LogJudgementText.h"
 #include "LogOutcome.h"
 #include "LogSamples.h"
+#include "ReportSubject.h"
 #include "RigRecording.h"
 
 #include <QDir>
@@ -181,6 +182,15 @@ TEST(LogJudgingTest, ALogWithoutSettingsSaysNothingAboutTheSettings) {
     }
     ASSERT_EQ(LogCaveats(old).size(), 1u);
     EXPECT_NE(LogCaveats(old)[0].find("360 pulses and no excess"), std::string::npos);
+    // Nor does it say when it was recorded: no span from the epoch is made up.
+    EXPECT_EQ(LogSpanText(old), "time not recorded (0:05:23 of cycles)");
+    const ReportSubject report = LogReportSubject(old, "talvenix-line-check 1.1.0", 0);
+    for (const auto& [what, text] : report.checked) {
+        EXPECT_EQ(text.find("1970"), std::string::npos) << what;
+        if (what == "Port" || what == "Recorded by") {
+            EXPECT_EQ(text, "not recorded") << what;
+        }
+    }
 }
 
 TEST(LogJudgingTest, ATraceOfAWeekStaysBoundedAndKeepsItsJumps) {

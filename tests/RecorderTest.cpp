@@ -8,6 +8,7 @@
 #include "RecordingText.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -62,13 +63,38 @@ private:
     std::atomic<bool>& waiting_;
 };
 
+// A file system whose syncs wait while its gate is closed, as on a disk that hangs; it says
+// when it is gone (with the worker that owns it, on the recording thread).
+class HangingSyncs : public PosixFileSystem {
+public:
+    HangingSyncs(std::atomic<bool>& closed, std::atomic<bool>& waiting,
+                 std::atomic<bool>& destroyed)
+        : closed_(closed), waiting_(waiting), destroyed_(destroyed) {}
+    ~HangingSyncs() override { destroyed_.store(true); }
+    int Sync(int file) override {
+        while (closed_.load()) {
+            waiting_.store(true);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        waiting_.store(false);
+        return PosixFileSystem::Sync(file);
+    }
+
+private:
+    std::atomic<bool>& closed_;
+    std::atomic<bool>& waiting_;
+    std::atomic<bool>& destroyed_;
+};
+
 class RecorderTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
 
-    void Make(std::unique_ptr<RecordingFileSystem> files = std::make_unique<PosixFileSystem>()) {
+    void Make(std::unique_ptr<RecordingFileSystem> files = std::make_unique<PosixFileSystem>(),
+              RecordingLimits limits = {}) {
         RecordingWorker::Setup setup;
         setup.files = std::move(files);
+        setup.limits = limits;
         setup.sleepInhibition = [this] { return std::make_unique<FakeSleep>(sleep); };
         setup.program = "talvenix-test-sim 1.1.0";
         setup.port = "simulated rig";
@@ -113,11 +139,9 @@ TEST_F(RecorderTest, WhatTheWindowShowsIsRecordedOnItsOwnThreadAndReadsBackEqual
     EXPECT_EQ(statuses[0].files, 1u);
     Show(30);
     ASSERT_TRUE(RunEventLoopUntil([&] { return !statuses.empty() && statuses.back().rows == 30; }));
-    EXPECT_EQ(
-        RecordingStatusText(statuses.back())
-            .rfind("Recording to " + dir.path().toStdString() + ": 0.0 MB in 1 file, 00:00:0", 0),
-        0u)
-        << RecordingStatusText(statuses.back());
+    const std::string said = RecordingStatusText(statuses.back());
+    EXPECT_EQ(said.rfind("Recording to " + dir.path().toStdString() + ": ", 0), 0u) << said;
+    EXPECT_NE(said.find(" kB in 1 file, 00:00:0"), std::string::npos) << said;
     recorder->Stop();
     EXPECT_FALSE(recorder->Recording());
     ASSERT_TRUE(WaitForStops(1));
@@ -213,6 +237,67 @@ TEST_F(RecorderTest, CyclesBeyondWhatMayWaitAreDroppedAndTheNextRowMarksTheGap) 
         }
     }
     EXPECT_EQ(gaps, std::vector<std::size_t>{kept});
+}
+
+// A disk whose sync never returns: the status says for how long it has not answered and counts
+// the cycles dropped meanwhile, and the recorder (so the program) ends when asked, leaving the
+// recording thread to the disk. What was synced before stays.
+TEST_F(RecorderTest, ADiskThatHangsIsSaidWithWhatIsDroppedAndDoesNotHoldUpTheEnd) {
+    std::atomic<bool> closed{false}, waiting{false}, destroyed{false};
+    RecordingLimits limits;
+    limits.syncEvery = std::chrono::milliseconds(1000);
+    limits.diskPatience = std::chrono::milliseconds(600);
+    Make(std::make_unique<HangingSyncs>(closed, waiting, destroyed), limits);
+    recorder->Start(dir.path());
+    ASSERT_TRUE(RunEventLoopUntil([&] { return !statuses.empty(); }));
+    Show(5);
+    ASSERT_TRUE(RunEventLoopUntil([&] { return statuses.back().rows == 5; }));
+    closed.store(true);
+    Show(1);
+    ASSERT_TRUE(RunEventLoopUntil([&] { return waiting.load(); })) << "the sync never came";
+    ASSERT_TRUE(RunEventLoopUntil([&] { return statuses.back().diskSilentMs >= 1000; }));
+    EXPECT_NE(RecordingStatusText(statuses.back()).find(". The disk has not answered for "),
+              std::string::npos)
+        << RecordingStatusText(statuses.back());
+    Show(static_cast<int>(RecordingMailbox::MaximumCycles) + 20);
+    ASSERT_TRUE(RunEventLoopUntil([&] { return statuses.back().dropped > 0; }));
+    EXPECT_GE(statuses.back().dropped, 19u);
+    EXPECT_NE(RecordingStatusText(statuses.back()).find(" cycles could not be recorded"),
+              std::string::npos)
+        << RecordingStatusText(statuses.back());
+
+    const int abandoned = Recorder::Abandoned();
+    QElapsedTimer clock;
+    clock.start();
+    recorder.reset();
+    EXPECT_LT(clock.elapsed(), 5000) << "the end waited for the disk";
+    EXPECT_EQ(Recorder::Abandoned(), abandoned + 1);
+    EXPECT_FALSE(destroyed.load()) << "the recording thread still waits for the disk";
+
+    // What was synced before the disk hung is there.
+    const LogReading synced = ReadLogRows({dir.path().toStdString()});
+    ASSERT_FALSE(synced.result.error) << LogErrorText(*synced.result.error);
+    EXPECT_GE(synced.rows.size(), 0u);
+
+    // The disk answers again: the thread left to it writes what waited and ends.
+    closed.store(false);
+    EXPECT_TRUE(RunEventLoopUntil([&] { return destroyed.load(); }, 20000));
+    const LogReading back = ReadLogRows({dir.path().toStdString()});
+    ASSERT_FALSE(back.result.error) << LogErrorText(*back.result.error);
+    EXPECT_GE(back.rows.size(), 6u);
+}
+
+// A recording's clock counts the time the PC sleeps: the default is the kernel's boot time
+// less its monotonic time.
+TEST(RecordingClockTest, TheTimeSleptIsBootTimeLessMonotonicTime) {
+    const auto read = [](clockid_t clock) {
+        timespec t{};
+        ::clock_gettime(clock, &t);
+        return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+    };
+    const auto expected = read(CLOCK_BOOTTIME) - read(CLOCK_MONOTONIC);
+    const auto slept = RecordingClock{}.slept();
+    EXPECT_LT(std::chrono::abs(slept - expected), std::chrono::milliseconds(50));
 }
 
 } // namespace

@@ -24,6 +24,7 @@ protected:
     RecordingClock Clock() {
         RecordingClock c;
         c.steady = clock.Clock();
+        c.slept = [this] { return slept; };
         c.utcMs = [this] { return utcNow; };
         c.localOffsetSeconds = [](std::int64_t) { return 3600; };
         return c;
@@ -55,6 +56,7 @@ protected:
     }
 
     VirtualClock clock;
+    std::chrono::nanoseconds slept{123'456'789'000}; // the PC slept before the recording too
     std::int64_t utcNow = StartUtc;
     FakeRecordingFiles files;
     std::optional<RecordingSession> session;
@@ -124,7 +126,7 @@ TEST_F(RecordingSessionTest, RowsReachTheFileWithinASecondAndTheDiskWithinTenSec
                             [](const LogRow& r) { return r.marks.gap; }),
               1);
     EXPECT_EQ(RecordingStopText(stop),
-              "Recording stopped. What was recorded, 00:01:09 in 1 file (0.0 MB), is in "
+              "Recording stopped. What was recorded, 00:01:09 in 1 file (14 kB), is in "
               "/media/stick and stays readable.");
 }
 
@@ -223,6 +225,82 @@ TEST_F(RecordingSessionTest, FileNamesKeepTheirOrderWhenTheWallClockJumpsOrAName
     EXPECT_EQ(files.files[2].path, Folder + "/2026-12-15T03-10-00Z.csv");
 }
 
+// The cycles' time stamps are on the monotonic clock, which stands still while the PC sleeps:
+// the time slept is added, so the first row after a suspend is the sleep later and marks the
+// gap, and the next file is named by the wall clock's time.
+TEST_F(RecordingSessionTest, ASuspendShowsAsAGapAndTheFileNamesKeepToTheWallClock) {
+    RecordingLimits limits;
+    limits.fileSpan = std::chrono::minutes(10);
+    StartIt(limits);
+    for (int i = 0; i < 100; ++i) {
+        ASSERT_FALSE(NextCycle());
+    }
+    const std::int64_t before = 100 * 270;
+    slept += std::chrono::minutes(42); // the monotonic clock stood still meanwhile
+    for (int i = 0; i < 2300; ++i) {
+        ASSERT_FALSE(NextCycle());
+    }
+    session->Stop();
+    const LogReading back = ReadBack();
+    ASSERT_FALSE(back.result.error) << LogErrorText(*back.result.error);
+    ASSERT_EQ(back.rows.size(), 2400u);
+    EXPECT_EQ(back.rows[99].ms, before);
+    EXPECT_EQ(back.rows[100].ms, before + 270 + 42 * 60'000);
+    EXPECT_TRUE(back.rows[100].marks.gap);
+    EXPECT_EQ(std::count_if(back.rows.begin(), back.rows.end(),
+                            [](const LogRow& r) { return r.marks.gap; }),
+              1);
+    // 27 s, then 42 min asleep: the second file starts at 03:10 on the monotonic clock, which is
+    // 03:52 by the wall clock.
+    ASSERT_GE(files.files.size(), 2u);
+    EXPECT_EQ(files.files[1].path, Folder + "/2026-12-15T03-52-00Z.csv");
+}
+
+// A file deleted while it is written to is noticed at the next flush: the recording ends and
+// says so, rather than count rows that go nowhere.
+TEST_F(RecordingSessionTest, AFileDeletedWhileItIsRecordedIntoEndsTheRecording) {
+    StartIt();
+    for (int i = 0; i < 50; ++i) {
+        ASSERT_FALSE(NextCycle());
+    }
+    files.files[0].deleted = true;
+    std::optional<RecordingStop> stop;
+    int cyclesAfter = 0;
+    while (!stop && cyclesAfter < 100) {
+        stop = NextCycle();
+        ++cyclesAfter;
+    }
+    ASSERT_TRUE(stop);
+    EXPECT_LE(cyclesAfter * 270, 1000 + 270) << "within a flush";
+    EXPECT_EQ(stop->end, RecordingEnd::Deleted);
+    EXPECT_EQ(stop->path, Folder + "/2026-12-15T03-00-00Z.csv");
+    EXPECT_FALSE(session->Recording());
+    EXPECT_EQ(RecordingStopText(*stop),
+              "Recording stopped: /media/stick/2026-12-15T03-00-00Z.csv was deleted while it was "
+              "recorded into, and the rows it held with it.");
+}
+
+TEST(RecordingText, SizesAreSaidInKilobytesBelowAMegabyte) {
+    EXPECT_EQ(SizeText(0), "0 kB");
+    EXPECT_EQ(SizeText(1), "1 kB");
+    EXPECT_EQ(SizeText(12 * 1024), "12 kB");
+    EXPECT_EQ(SizeText(1024 * 1024 - 1), "1024 kB");
+    EXPECT_EQ(SizeText(1024 * 1024), "1.0 MB");
+    EXPECT_EQ(SizeText(12'900'000), "12.3 MB");
+    RecordingStatus status;
+    status.folder = "/media/stick/rig";
+    status.bytes = 12 * 1024;
+    status.files = 1;
+    status.recordedMs = 22'000;
+    EXPECT_EQ(RecordingStatusText(status),
+              "Recording to /media/stick/rig: 12 kB in 1 file, 00:00:22");
+    status.diskSilentMs = 35'400;
+    status.dropped = 1234;
+    EXPECT_EQ(RecordingStatusText(status),
+              "Recording to /media/stick/rig: 12 kB in 1 file, 00:00:22. The disk has not answered "
+              "for 35 s; 1234 cycles could not be recorded (too many waited for the disk)");
+}
+
 TEST_F(RecordingSessionTest, ASmallDiskEndsTheRecordingBeforeItsFreeSpaceFallsBelowTheLimit) {
     RecordingLimits limits;
     limits.keepFree = 1024 * 1024;
@@ -240,9 +318,11 @@ TEST_F(RecordingSessionTest, ASmallDiskEndsTheRecordingBeforeItsFreeSpaceFallsBe
     EXPECT_FALSE(files.files[0].open);
     EXPECT_EQ(files.files[0].synced, files.files[0].bytes.size());
     EXPECT_EQ(RecordingStopText(*stop),
-              "Recording stopped: only 1.0 MB free on the disk of /media/stick, and a recording "
-              "leaves at least 1.0 MB free. What was recorded, 00:01:19 in 1 file (0.0 MB), is in "
-              "/media/stick and stays readable.");
+              "Recording stopped: writing more would leave less than the 1.0 MB a recording keeps "
+              "free on the disk of /media/stick (" +
+                  std::to_string((files.diskBytes - files.Used()) / 1024) +
+                  " kB free). What was recorded, 00:01:19 in 1 file (20 kB), is in "
+                  "/media/stick and stays readable.");
 
     // What was written reads back: the rows up to the last flush, whole.
     const LogReading back = ReadBack();

@@ -3,6 +3,7 @@
 // slow and the silent viewer, the kept messages, the viewers' actions, start and stop.
 
 #include "ListenAddresses.h"
+#include "RemoteAttackers.h"
 #include "RemoteClients.h"
 #include "RemoteHost.h"
 
@@ -162,9 +163,9 @@ TEST_F(RemoteServerTest, TheNinthViewerIsRefusedUntilAPlaceIsFree) {
     EXPECT_TRUE(WaitViewers(8));
 }
 
-// The upgrade is read by the WebSocket server from the socket our reader only peeked at:
-// whether it arrived whole or a few bytes at a time, the viewer is made and its frames read.
-// (A browser sends no frame before the answer to its upgrade.)
+// The upgrade is read whether it arrived whole or a few bytes at a time, and frames that came
+// right behind it are read by the viewer. (A browser sends no frame before the answer to its
+// upgrade.)
 TEST_F(RemoteServerTest, UpgradeWorksHoweverTheRequestArrives) {
     QSignalSpy actions(host.get(), &RemoteHost::ActionRequested);
     const QByteArray request =
@@ -233,6 +234,24 @@ QList<HostileCase> HostileCases() {
           "Sec-WebSocket-Version: 13\r\n\r\n"},
          0,
          {400}},
+        {"an upgrade without Host", {"GET /%T/socket HTTP/1.1\r\n" + up + "\r\n"}, 0, {400}},
+        {"an upgrade to websocket and foo",
+         {"GET /%T/socket HTTP/1.1\r\nHost: x\r\n" +
+          QByteArray(up).replace("Upgrade: websocket", "Upgrade: websocket, foo") + "\r\n"},
+         0,
+         {400}},
+        {"an upgrade with Host \"a b\"",
+         {"GET /%T/socket HTTP/1.1\r\nHost: a b\r\n" + up + "\r\n"},
+         0,
+         {400}},
+        {"an upgrade with Host \"[::1\"",
+         {"GET /%T/socket HTTP/1.1\r\nHost: [::1\r\n" + up + "\r\n"},
+         0,
+         {400}},
+        {"an upgrade from another site's page",
+         {"GET /%T/socket HTTP/1.1\r\nHost: x\r\nOrigin: http://evil.example\r\n" + up + "\r\n"},
+         0,
+         {403}},
         {"an upgrade without the token",
          {"GET /socket HTTP/1.1\r\nHost: x\r\n" + up + "\r\n"},
          0,
@@ -263,6 +282,7 @@ QList<HostileCase> HostileCases() {
 TEST_F(RemoteServerTest, HostileRequestsAreRefusedWithinTheLimitsWithoutHarmToViewers) {
     auto watcher = Viewer();
     ASSERT_TRUE(WaitViewers(1));
+    const int handles = OpenHandles();
     int round = 0;
     for (const HostileCase& c : HostileCases()) {
         SCOPED_TRACE(c.name);
@@ -287,29 +307,39 @@ TEST_F(RemoteServerTest, HostileRequestsAreRefusedWithinTheLimitsWithoutHarmToVi
     const ServerCounts counts = CountsOf(*host);
     EXPECT_EQ(counts.viewers, 1);
     EXPECT_TRUE(RunEventLoopUntil([&] { return CountsOf(*host).waitingRequests == 0; }, 3000));
+    EXPECT_TRUE(RunEventLoopUntil([&] { return OpenHandles() <= handles; }, 3000))
+        << "every connection's handle given back";
 }
 
-TEST_F(RemoteServerTest, IdleConnectionsBeyondTheLimitAreClosedAtOnce) {
+// The places for connections still sending their request are shared by address: once all are
+// held from one address, a newcomer from another takes the place of that address's oldest, at
+// once, and is served; the one holding them all loses its own.
+TEST_F(RemoteServerTest, IdleConnectionsOfOneAddressMakeRoomForAnotherAtOnce) {
     // Long enough a request time that "at once" cannot be mistaken for a time-out.
     RemoteLimits limits = ShortLimits();
-    limits.requestTime = 2000ms;
+    limits.requestTime = 5000ms;
     Start(limits);
-    std::vector<std::unique_ptr<QTcpSocket>> idle;
+    std::vector<int> idle;
     for (int i = 0; i < limits_.maxWaitingRequests; ++i) {
-        idle.push_back(std::make_unique<QTcpSocket>());
-        idle.back()->connectToHost(QHostAddress::LocalHost, at.port);
-        ASSERT_TRUE(idle.back()->waitForConnected(2000));
+        idle.push_back(ConnectFrom("127.0.0.2", at.port));
+        ASSERT_GE(idle.back(), 0);
     }
     ASSERT_TRUE(RunEventLoopUntil(
         [&] { return CountsOf(*host).waitingRequests == limits_.maxWaitingRequests; }, 3000));
-    const HttpReply extra = Exchange(at.port, {}, 2000);
-    EXPECT_TRUE(extra.closed);
-    EXPECT_LT(extra.closedAfter, limits_.requestTime.count());
-    EXPECT_TRUE(extra.bytes.isEmpty());
-    // Once the idle ones have timed out, requests are served again.
-    EXPECT_TRUE(RunEventLoopUntil([&] { return CountsOf(*host).waitingRequests == 0; },
-                                  static_cast<int>(limits_.requestTime.count()) + Slack));
-    EXPECT_EQ(Get(at.port, Path()).Status(), 200);
+    const HttpReply page = Get(at.port, Path());
+    EXPECT_EQ(page.Status(), 200);
+    EXPECT_LT(page.closedAfter, limits_.requestTime.count());
+    const ServerCounts counts = CountsOf(*host);
+    EXPECT_EQ(counts.waitingClosedForRoom, 1u);
+    EXPECT_EQ(counts.waitingRequests, limits_.maxWaitingRequests - 1);
+    // The oldest of them is the one closed.
+    pollfd first{idle.front(), POLLIN, 0};
+    EXPECT_EQ(::poll(&first, 1, 2000), 1);
+    char byte;
+    EXPECT_LE(::recv(idle.front(), &byte, 1, 0), 0) << "closed without an answer";
+    for (int fd : idle) {
+        ::close(fd);
+    }
 }
 
 TEST_F(RemoteServerTest, ASilentViewerIsDroppedAndOneThatAnswersStays) {
@@ -325,6 +355,175 @@ TEST_F(RemoteServerTest, ASilentViewerIsDroppedAndOneThatAnswersStays) {
     RunEventLoopUntil([] { return false; }, static_cast<int>(limits_.viewerSilence.count()) * 2);
     EXPECT_TRUE(alive->Connected());
     EXPECT_EQ(CountsOf(*host).viewers, 1);
+}
+
+// The silence limit is the time a silent viewer is kept, not the heartbeat after it: a
+// heartbeat's third later (the viewer dropped at 4/3 of the limit) is past the slack allowed.
+TEST_F(RemoteServerTest, ASilentViewerIsDroppedAtTheSilenceLimit) {
+    RemoteLimits limits = ShortLimits();
+    limits.viewerSilence = 4500ms;
+    Start(limits);
+    DeafViewer deaf(at.port, at.token);
+    ASSERT_TRUE(deaf.Sent());
+    ASSERT_TRUE(WaitViewers(1));
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(WaitViewers(0, 10000));
+    const qint64 silence = limits_.viewerSilence.count();
+    EXPECT_GE(clock.elapsed(), silence - 500);
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    // Under a sanitizer the machine's load may delay the server's timers by more than that.
+    EXPECT_LT(clock.elapsed(), silence + silence / 3 - 100);
+#endif
+}
+
+// What a viewer's client must not send, on a plain socket after the upgrade: the viewer is
+// closed with the code the WebSocket standard gives for it, and the others watch on.
+struct FrameBreach {
+    const char* name;
+    QByteArray bytes;
+    quint16 code;
+};
+
+QByteArray Fragments(int count, int size) {
+    QByteArray bytes = MaskedFrame(0x01, QByteArray(size, 'a'));
+    for (int i = 1; i < count - 1; ++i) {
+        bytes += MaskedFrame(0x00, QByteArray(size, 'a'));
+    }
+    return bytes + MaskedFrame(0x80, QByteArray(size, 'a'));
+}
+
+// The close code of the server's close frame among its frames after the 101, or 0.
+quint16 CloseCodeIn(const QByteArray& bytes) {
+    qsizetype at = bytes.indexOf("\r\n\r\n");
+    if (at < 0) {
+        return 0;
+    }
+    at += 4;
+    while (at + 2 <= bytes.size()) {
+        const auto opcode = static_cast<unsigned char>(bytes[at]) & 0x0f;
+        qsizetype length = static_cast<unsigned char>(bytes[at + 1]) & 0x7f;
+        qsizetype head = 2;
+        if (length == 126) {
+            length = (static_cast<unsigned char>(bytes[at + 2]) << 8) |
+                     static_cast<unsigned char>(bytes[at + 3]);
+            head = 4;
+        }
+        if (opcode == 0x8 && length >= 2 && at + head + 2 <= bytes.size()) {
+            return static_cast<quint16>((static_cast<unsigned char>(bytes[at + head]) << 8) |
+                                        static_cast<unsigned char>(bytes[at + head + 1]));
+        }
+        at += head + length;
+    }
+    return 0;
+}
+
+TEST_F(RemoteServerTest, AViewerThatBreaksTheFramingRulesIsClosedWithItsCode) {
+    const std::vector<FrameBreach> breaches = {
+        {"a frame not masked", QByteArray("\x81\x02hi", 4), 1002},
+        {"a masked frame, then one not masked",
+         MaskedFrame(0x81, R"({"action":"none"})") + QByteArray("\x81\x02hi", 4), 1002},
+        {"a message over the limit in one frame",
+         [] {
+             QByteArray f("\x81\xfe\x01\x2c", 4); // 300 bytes
+             f += QByteArray("\x00\x00\x00\x00", 4) + QByteArray(300, 'a');
+             return f;
+         }(),
+         1009},
+        {"a message over the limit in 20 frames of 20 bytes", Fragments(20, 20), 1009},
+        {"a message over the limit in 130 frames of 2 bytes", Fragments(130, 2), 1009},
+        {"text that is not UTF-8", MaskedFrame(0x81, "\xc3\x28"), 1007},
+        {"a reserved opcode", MaskedFrame(0x83, "x"), 1002},
+    };
+    auto watcher = Viewer();
+    ASSERT_TRUE(WaitViewers(1));
+    const int handles = OpenHandles();
+    int round = 0;
+    for (const FrameBreach& b : breaches) {
+        SCOPED_TRACE(b.name);
+        const QByteArray upgrade = "GET " + Path("socket") + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
+                                   UpgradeHeaders() + "\r\n";
+        const HttpReply reply = Exchange(at.port, {upgrade, b.bytes}, 3000, 200);
+        EXPECT_TRUE(reply.bytes.startsWith("HTTP/1.1 101 "));
+        EXPECT_TRUE(reply.closed);
+        EXPECT_EQ(CloseCodeIn(reply.bytes), b.code);
+        EXPECT_TRUE(WaitViewers(1));
+        const QString mark = "still watching " + QString::number(++round);
+        Publish("cycle", mark);
+        EXPECT_TRUE(watcher->WaitFor(mark, 3000));
+    }
+    EXPECT_TRUE(RunEventLoopUntil([&] { return OpenHandles() <= handles; }, 3000))
+        << "every closed viewer's handle given back";
+    // Within the limit, in fragments, with a ping between them: the action is taken.
+    QSignalSpy actions(host.get(), &RemoteHost::ActionRequested);
+    const QByteArray action = R"({"action":"start"})";
+    const QByteArray upgrade =
+        "GET " + Path("socket") + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + UpgradeHeaders() + "\r\n";
+    const QByteArray fragments = MaskedFrame(0x01, action.first(9)) + MaskedFrame(0x89, "x") +
+                                 MaskedFrame(0x80, action.sliced(9));
+    const HttpReply reply = Exchange(at.port, {upgrade, fragments}, 800, 200);
+    EXPECT_TRUE(RunEventLoopUntil([&] { return actions.count() == 1; }, 3000));
+    EXPECT_EQ(CloseCodeIn(reply.bytes), 0);
+    EXPECT_TRUE(reply.bytes.contains(QByteArray("\x8a\x01x", 3))) << "the ping's pong";
+}
+
+// The answer to the upgrade is the server's own: no CORS header, whatever Origin is sent; an
+// Origin other than the page's own gets 403 and no viewer.
+TEST_F(RemoteServerTest, TheUpgradeCarriesNoCorsHeaderAndAForeignOriginIsRefused) {
+    const QByteArray own = "http://127.0.0.1:" + QByteArray::number(at.port);
+    const HttpReply fromThePage =
+        Exchange(at.port,
+                 {"GET " + Path("socket") + " HTTP/1.1\r\nHost: 127.0.0.1\r\nOrigin: " + own +
+                  "\r\n" + UpgradeHeaders() + "\r\n"},
+                 500);
+    EXPECT_TRUE(fromThePage.bytes.startsWith("HTTP/1.1 101 ")) << fromThePage.bytes.constData();
+    EXPECT_FALSE(fromThePage.Head().toLower().contains("access-control-"));
+    for (const QByteArray& origin : {QByteArray("http://evil.example"), QByteArray("null"),
+                                     QByteArray("http://127.0.0.1:1")}) {
+        const HttpReply reply =
+            Exchange(at.port, {"GET " + Path("socket") +
+                               " HTTP/1.1\r\nHost: 127.0.0.1\r\nOrigin: " + origin + "\r\n" +
+                               UpgradeHeaders() + "\r\n"});
+        SCOPED_TRACE(origin.constData());
+        EXPECT_EQ(reply.Status(), 403);
+        EXPECT_FALSE(reply.Head().toLower().contains("access-control-"));
+    }
+    EXPECT_TRUE(WaitViewers(0));
+}
+
+// Listening on the IPv6 loopback: the page and its WebSocket, and a policy with no IPv6 source.
+TEST_F(RemoteServerTest, ServesThePageAndItsSocketOverIpv6) {
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHostIPv6, 0)) {
+        GTEST_SKIP() << "no IPv6 loopback here";
+    }
+    probe.close();
+    at = {};
+    host->Start({QHostAddress(QHostAddress::LocalHostIPv6), 0});
+    ASSERT_TRUE(RunEventLoopUntil([&] { return at.port != 0; }, 5000));
+    EXPECT_EQ(
+        LinkOf(at),
+        QStringLiteral("http://[::1]:%1/%2/").arg(at.port).arg(QString::fromLatin1(at.token)));
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHostIPv6, at.port);
+    ASSERT_TRUE(socket.waitForConnected(2000));
+    socket.write("GET " + Path() + " HTTP/1.1\r\nHost: [::1]:" + QByteArray::number(at.port) +
+                 "\r\n\r\n");
+    QByteArray page;
+    RunEventLoopUntil(
+        [&] {
+            page += socket.readAll();
+            return socket.state() == QAbstractSocket::UnconnectedState;
+        },
+        3000);
+    page += socket.readAll();
+    EXPECT_TRUE(page.startsWith("HTTP/1.1 200 ")) << page.constData();
+    EXPECT_TRUE(page.contains("connect-src 'self'; base-uri")) << page.constData();
+    TestViewer viewer(QUrl(
+        QStringLiteral("ws://[::1]:%1/%2/socket").arg(at.port).arg(QString::fromLatin1(at.token))));
+    EXPECT_TRUE(viewer.WaitConnected());
+    Publish("cycle", "over IPv6");
+    EXPECT_TRUE(viewer.WaitFor("over IPv6"));
 }
 
 TEST_F(RemoteServerTest, AViewerThatNeverReadsCostsABoundedBacklogAndHoldsUpNoOne) {
@@ -358,9 +557,9 @@ TEST_F(RemoteServerTest, AViewerThatNeverReadsCostsABoundedBacklogAndHoldsUpNoOn
     EXPECT_TRUE(alive->Connected());
 }
 
-// A viewer that pings and never reads makes the WebSocket answer with pongs that pile up in its
-// socket; it keeps talking, so it is never silent, and is dropped for the pile.
-TEST_F(RemoteServerTest, AViewerThatPingsAndNeverReadsIsDroppedForWhatPilesUp) {
+// A viewer that pings and never reads gets pongs that fill its socket's write side; from then on
+// it is not read, so it falls silent however much it sends, and is dropped.
+TEST_F(RemoteServerTest, AViewerThatPingsAndNeverReadsIsDropped) {
     RemoteLimits limits = ShortLimits();
     limits.viewerSilence = 3s;
     limits.viewerWriteHighWater = 4 * 1024;
@@ -374,10 +573,8 @@ TEST_F(RemoteServerTest, AViewerThatPingsAndNeverReadsIsDroppedForWhatPilesUp) {
     QElapsedTimer clock;
     clock.start();
     bool dropped = false;
-    // Pings, a text message every 50 of them, for as long as it takes the server's heartbeat
-    // (a third of the silence limit) to look at the pile: a fast machine sends 40 MB before the
-    // first heartbeat. The server reads them all the while, and the kernel buffers hold a few MB
-    // of the answers at most. Bounded in count and in time (well beyond three heartbeats).
+    // Pings, a text message every 50 of them, until the server drops it. Bounded in count and
+    // in time (well beyond the silence limit).
     for (int i = 0; i < 4'000'000 && !dropped && clock.elapsed() < 15000; ++i) {
         dropped = !flooder.SendFrame(0x9, payload) ||
                   (i % 50 == 0 && !flooder.SendFrame(0x1, R"({"action":"none"})"));

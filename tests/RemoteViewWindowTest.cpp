@@ -63,13 +63,16 @@ TEST_F(RemoteViewWindowTest, StartsOnTheChosenNetworkAddressAndShowsALinkThatWor
     EXPECT_EQ(window.portBox()->value(), 8270);
     EXPECT_TRUE(window.thisPcOnly()->isChecked()) << "the network only when chosen";
     EXPECT_FALSE(window.addressBox()->isEnabled());
+    EXPECT_EQ(window.findChild<QLabel*>("whoMayWatch")->text(),
+              "The link works only on this PC: whoever has it here can watch and start or stop "
+              "the wiggle test; nobody can change anything else.");
     window.localNetwork()->click();
     EXPECT_TRUE(window.addressBox()->isEnabled());
     ASSERT_EQ(window.addressBox()->count(), 2);
     EXPECT_EQ(window.addressBox()->itemText(0), "127.0.0.2 (test0)");
     EXPECT_EQ(window.findChild<QLabel*>("whoMayWatch")->text(),
-              "anyone on this network who has this link can watch and start or stop the wiggle "
-              "test; nobody can change anything else");
+              "Anyone on this network who has this link can watch and start or stop the wiggle "
+              "test; nobody can change anything else.");
     EXPECT_EQ(window.viewersLabel()->text(), "Viewers connected now: 0");
 
     const quint16 port = FreePort();
@@ -98,7 +101,9 @@ TEST_F(RemoteViewWindowTest, StartsOnTheChosenNetworkAddressAndShowsALinkThatWor
         [&] { return window.viewersLabel()->text() == "Viewers connected now: 1"; }, 5000));
 }
 
-TEST_F(RemoteViewWindowTest, ThisPcOnlyListensOnTheLoopback) {
+// A link to 127.0.0.1 works only on this PC: the window says so, and offers no QR code a phone
+// would scan in vain.
+TEST_F(RemoteViewWindowTest, ThisPcOnlyListensOnTheLoopbackAndOffersNoQrCode) {
     window.thisPcOnly()->setChecked(true);
     EXPECT_FALSE(window.addressBox()->isEnabled());
     window.portBox()->setValue(FreePort());
@@ -106,6 +111,11 @@ TEST_F(RemoteViewWindowTest, ThisPcOnlyListensOnTheLoopback) {
     ASSERT_TRUE(WaitLink());
     const LinkParts link = PartsOf(window.linkLabel()->text());
     EXPECT_EQ(link.host, "127.0.0.1");
+    EXPECT_TRUE(window.qrLabel()->pixmap().isNull());
+    EXPECT_EQ(window.statusLabel()->text(), "On: open this link in a browser on this PC.");
+    EXPECT_TRUE(window.findChild<QLabel*>("whoMayWatch")
+                    ->text()
+                    .startsWith("The link works only on this PC"));
     EXPECT_EQ(Get(link.port, "/" + link.token + "/").Status(), 200);
 }
 

@@ -5,6 +5,7 @@
 
 #include "AccessToken.h"
 #include "HttpResponse.h"
+#include "ListenAddresses.h"
 
 #include <QSet>
 #include <gtest/gtest.h>
@@ -23,6 +24,11 @@ PageContent TestPage() {
 
 const PageContent Page = TestPage();
 
+// The context of a server listening at 127.0.0.1:8270.
+RouteContext Context(const QByteArray& token = Token, bool full = false) {
+    return {token, &Page, full, "ws://127.0.0.1:8270", "http://127.0.0.1:8270"};
+}
+
 RequestHead Head(QByteArray method, QByteArray target, QList<QByteArray> headers = {}) {
     RequestHead h;
     h.method = std::move(method);
@@ -36,7 +42,7 @@ RequestHead Head(QByteArray method, QByteArray target, QList<QByteArray> headers
 }
 
 const QList<QByteArray> Upgrade = {
-    "Upgrade: websocket", "Connection: keep-alive, Upgrade",
+    "Host: 127.0.0.1:8270", "Upgrade: websocket", "Connection: keep-alive, Upgrade",
     "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==", "Sec-WebSocket-Version: 13"};
 
 QList<QByteArray> UpgradeWith(const QByteArray& name, const QByteArray& value) {
@@ -68,10 +74,16 @@ class RouteCases : public ::testing::TestWithParam<RouteCase> {};
 
 TEST_P(RouteCases, AnswersAsItMust) {
     const RouteCase& c = GetParam();
-    const Route r = RouteRequest(c.head, {Token, &Page, c.full, "ws://127.0.0.1:8270"});
+    const Route r = RouteRequest(c.head, Context(Token, c.full));
     EXPECT_EQ(r.status, c.status) << c.name;
     if (c.status == 101) {
         EXPECT_EQ(r.kind, Route::Kind::Upgrade) << c.name;
+        // The key's proof as RFC 6455 gives it for this key, and no CORS header.
+        EXPECT_TRUE(r.response.startsWith("HTTP/1.1 101 Switching Protocols\r\n")) << c.name;
+        EXPECT_TRUE(
+            r.response.contains("\r\nSec-WebSocket-Accept: s3pPLMBiTxaQ9kYGzzhZRbK+xOo=\r\n"))
+            << c.name;
+        EXPECT_FALSE(r.response.toLower().contains("access-control-")) << c.name;
         return;
     }
     ASSERT_EQ(r.kind, Route::Kind::Answer) << c.name;
@@ -164,6 +176,81 @@ INSTANTIATE_TEST_SUITE_P(
                   false,
                   400,
                   {}},
+        RouteCase{"upgrade to websocket and more",
+                  Head("GET", T + "/socket", UpgradeWith("Upgrade", "websocket, foo")),
+                  false,
+                  400,
+                  {}},
+        RouteCase{"upgrade without Host",
+                  Head("GET", T + "/socket", UpgradeWith("Host", {})),
+                  false,
+                  400,
+                  {}},
+        RouteCase{"upgrade with a Host with a space",
+                  Head("GET", T + "/socket", UpgradeWith("Host", "a b")),
+                  false,
+                  400,
+                  {}},
+        RouteCase{"upgrade with an unclosed IPv6 Host",
+                  Head("GET", T + "/socket", UpgradeWith("Host", "[::1")),
+                  false,
+                  400,
+                  {}},
+        RouteCase{"upgrade with an empty Host",
+                  Head("GET", T + "/socket", UpgradeWith("Host", "")),
+                  false,
+                  400,
+                  {}},
+        RouteCase{"upgrade with a Host whose port is not a number",
+                  Head("GET", T + "/socket", UpgradeWith("Host", "127.0.0.1:80a")),
+                  false,
+                  400,
+                  {}},
+        RouteCase{"upgrade with two Hosts",
+                  Head("GET", T + "/socket", Upgrade + QList<QByteArray>{"Host: other"}),
+                  false,
+                  400,
+                  {}},
+        RouteCase{"upgrade with an IPv6 Host",
+                  Head("GET", T + "/socket", UpgradeWith("Host", "[::1]:8270")),
+                  false,
+                  101,
+                  {}},
+        RouteCase{"upgrade with a Host name",
+                  Head("GET", T + "/socket", UpgradeWith("Host", "rig")),
+                  false,
+                  101,
+                  {}},
+        // The Origin: the page's own, or none (not a browser); any other is refused.
+        RouteCase{"upgrade from the page's own origin",
+                  Head("GET", T + "/socket",
+                       Upgrade + QList<QByteArray>{"Origin: http://127.0.0.1:8270"}),
+                  false,
+                  101,
+                  {}},
+        RouteCase{
+            "upgrade from another site's page",
+            Head("GET", T + "/socket", Upgrade + QList<QByteArray>{"Origin: http://evil.example"}),
+            false,
+            403,
+            {}},
+        RouteCase{"upgrade from the same host on another port",
+                  Head("GET", T + "/socket",
+                       Upgrade + QList<QByteArray>{"Origin: http://127.0.0.1:8271"}),
+                  false,
+                  403,
+                  {}},
+        RouteCase{"upgrade from an opaque origin",
+                  Head("GET", T + "/socket", Upgrade + QList<QByteArray>{"Origin: null"}),
+                  false,
+                  403,
+                  {}},
+        RouteCase{
+            "upgrade from another site's page when full",
+            Head("GET", T + "/socket", Upgrade + QList<QByteArray>{"Origin: http://evil.example"}),
+            true,
+            403,
+            {}},
         // All places taken: the page and the upgrade get the refusal page; files still come.
         RouteCase{"page when full", Head("GET", T + "/"), true, 503,
                   "<html>all places taken</html>"},
@@ -183,19 +270,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RequestRoute, NothingIsServedWhileStopped) {
     for (const QByteArray& target : {QByteArray("/"), QByteArray("//"), QByteArray("//page.js")}) {
-        EXPECT_EQ(RouteRequest(Head("GET", target), {{}, &Page, false, {}}).status, 404)
-            << target.constData();
+        EXPECT_EQ(RouteRequest(Head("GET", target), Context({})).status, 404) << target.constData();
     }
 }
 
 TEST(RequestRoute, EveryAnswerCarriesTheSecurityHeadersAndNoCorsHeader) {
-    const RouteContext context{Token, &Page, false, "ws://127.0.0.1:8270"};
+    const RouteContext context = Context();
     const QList<Route> routes = {
         RouteRequest(Head("GET", T + "/"), context),
         RouteRequest(Head("GET", "/"), context),
         RouteRequest(Head("POST", "/"), context),
         RouteRequest(Head("GET", T + "/", {"Content-Length: 1"}), context),
-        RouteRequest(Head("GET", T + "/socket", Upgrade), {Token, &Page, true, {}}),
+        RouteRequest(Head("GET", T + "/socket", Upgrade), Context(Token, true)),
+        RouteRequest(
+            Head("GET", T + "/socket", Upgrade + QList<QByteArray>{"Origin: http://evil.example"}),
+            context),
         RefusalRoute(408, context),
         RefusalRoute(431, context),
         RefusalRoute(400, context),
@@ -210,8 +299,9 @@ TEST(RequestRoute, EveryAnswerCarriesTheSecurityHeadersAndNoCorsHeader) {
         EXPECT_FALSE(head.toLower().contains("access-control-"));
     }
     EXPECT_TRUE(routes[2].response.contains("\r\nAllow: GET\r\n"));
-    EXPECT_TRUE(routes[5].response.startsWith("HTTP/1.1 408 "));
-    EXPECT_TRUE(routes[6].response.startsWith("HTTP/1.1 431 "));
+    EXPECT_TRUE(routes[5].response.startsWith("HTTP/1.1 403 "));
+    EXPECT_TRUE(routes[6].response.startsWith("HTTP/1.1 408 "));
+    EXPECT_TRUE(routes[7].response.startsWith("HTTP/1.1 431 "));
 }
 
 TEST(RequestRoute, PolicyAllowsOnlyThePagesOwnResourcesAndItsSocket) {
@@ -221,6 +311,27 @@ TEST(RequestRoute, PolicyAllowsOnlyThePagesOwnResourcesAndItsSocket) {
                       "form-action 'none'; frame-ancestors 'none'");
     EXPECT_FALSE(policy.contains("unsafe"));
     EXPECT_FALSE(policy.contains('*'));
+}
+
+// A policy's host may not be an IPv6 literal: there the page's socket is covered by 'self'
+// alone, and no source a browser would reject (and drop with its whole entry) is written.
+TEST(RequestRoute, TheSocketsPolicySourceAndThePagesOriginForEachAddress) {
+    struct Case {
+        const char* address;
+        QByteArray source;
+        QByteArray origin;
+    };
+    for (const Case& c :
+         {Case{"127.0.0.1", "ws://127.0.0.1:8270", "http://127.0.0.1:8270"},
+          Case{"192.168.1.20", "ws://192.168.1.20:8270", "http://192.168.1.20:8270"},
+          Case{"::1", "", "http://[::1]:8270"}, Case{"fd00::2", "", "http://[fd00::2]:8270"}}) {
+        const ListeningAt at{QHostAddress(QString::fromLatin1(c.address)), 8270, Token};
+        EXPECT_EQ(SocketSourceOf(at), c.source) << c.address;
+        EXPECT_EQ(PageOriginOf(at), c.origin) << c.address;
+        const QByteArray policy = ContentSecurityPolicy(SocketSourceOf(at));
+        EXPECT_FALSE(policy.contains('[')) << policy.constData();
+        EXPECT_TRUE(policy.contains("connect-src 'self'")) << policy.constData();
+    }
 }
 
 TEST(AccessToken, HasAtLeast128RandomBitsInUrlSafeCharacters) {

@@ -5,6 +5,7 @@
 #include "ScanHarness.h"
 #include "SimulatedRig.h"
 #include "VirtualClock.h"
+#include "WithheldPollHarness.h"
 
 #include <bit>
 #include <functional>
@@ -283,6 +284,59 @@ TEST(RigFaultScanTest, BrokenLatchMixesInstantsOnAMovingRig) {
         const Expected expected = broken ? Expected{22, 32, 0, 27, 32, 36, 45, "36.0", "45.0"}
                                          : Expected{30, 0, 0, 27, 32, 20, 45, "20.0", "45.0"};
         ExpectCycle(scene.RunCycle(), expected, broken ? "latch broken" : "latch working");
+    }
+}
+
+// The rig's multiplexer takes its time to route a group after a select: for the first half of
+// it the lines show the group before, then a mix of the two, then the new group.
+TEST(RigSettleTest, AfterASelectTheLinesShowTheOldGroupThenAMixThenTheNew) {
+    VirtualClock clock;
+    SimulatedRig rig(clock.Clock());
+    rig.SetAzimuth(0b101010101010101); // Gray words of unlike groups
+    rig.SetSelectSettle(std::chrono::milliseconds(30));
+    rig.OutWord(SimulatedRig::Base + 2, 2); // Az-LB
+    clock.AdvanceMs(40);
+    const std::uint8_t lb = rig.StatusByte();
+    rig.OutWord(SimulatedRig::Base + 2, 1); // Az-MB
+    EXPECT_EQ(rig.StatusByte(), lb) << "at once: the old group";
+    clock.AdvanceMs(14);
+    EXPECT_EQ(rig.StatusByte(), lb);
+    clock.AdvanceMs(40);
+    const std::uint8_t mb = rig.StatusByte();
+    ASSERT_NE((mb ^ lb) & 0xF8, 0) << "the two groups must differ to tell them apart";
+    rig.OutWord(SimulatedRig::Base + 2, 2);
+    clock.AdvanceMs(20);
+    EXPECT_EQ(rig.StatusByte(), (lb & 0xA8) | (mb & ~0xA8 & 0xFF)) << "a mix";
+    clock.AdvanceMs(10);
+    EXPECT_EQ(rig.StatusByte(), lb);
+}
+
+// The UI thread's poll stalls just after a group's select, so that its last read was taken
+// while the multiplexer still settled: the group must wait for a read a settle time after its
+// select, never take that one. Each group in turn, on a rig whose groups all differ.
+TEST(RigSettleTest, NoReadTakenWhileTheMultiplexerSettlesIsUsed) {
+    using namespace std::chrono_literals;
+    for (int stalled = 0; stalled < 5; ++stalled) {
+        SCOPED_TRACE("stalled after the select of group " + std::to_string(stalled));
+        ResetLptUnit();
+        VirtualClock clock;
+        SimulatedRig rig(clock.Clock());
+        rig.SetAzimuth(123);
+        rig.SetElevation(45);
+        rig.SetSelectSettle(30ms);
+        WithheldPollHarness scan(rig, &clock);
+        scan.pollEveryMs = 1;
+        const auto select = clock.Now() + std::chrono::milliseconds(LatchSettleMs) +
+                            stalled * std::chrono::milliseconds(GroupSettleMs);
+        scan.WithholdPoll(select + 5ms, select + 60ms);
+        scan.RunCycle();
+        ASSERT_EQ(scan.sink.cycles.size(), 1u);
+        const TShownValues& shown = scan.sink.cycles[0];
+        EXPECT_EQ(shown.AzBin, rig.LatchedAzimuth());
+        EXPECT_EQ(shown.ElBin, rig.LatchedElevation());
+        EXPECT_EQ(shown.AzBin, 123);
+        EXPECT_EQ(shown.ElBin, 45);
+        EXPECT_GT(scan.steps, 0u) << "the stalled group waited for a fresh read";
     }
 }
 

@@ -11,10 +11,16 @@
 #include "RigRecording.h"
 #include "TracePicture.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QDir>
 #include <QFile>
+#include <QPdfWriter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextDocument>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -76,10 +82,44 @@ TEST_F(TestReportTest, APdfReportIsWrittenWithThePicture) {
     EXPECT_GT(pdf.size(), 10'000);
 }
 
+// Laid out on A4 with the report's margins, nothing is wider than the page's text: printed as
+// it was, with margins of its own inside the page's, the trace lost its last tenth.
+TEST_F(TestReportTest, ThePdfsPageHoldsTheWholeTrace) {
+    QPdfWriter pdf(out.filePath("probe.pdf"));
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+    pdf.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+    QTextDocument document;
+    document.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("trace.png")),
+                         TracePicture(subject.trace));
+    document.setHtml(ReportHtml(subject, QStringLiteral("trace.png")));
+    LayOutForPage(document, pdf.pageLayout());
+    const double textWidth = pdf.pageLayout().paintRect(QPageLayout::Inch).width() * 96.0;
+    EXPECT_NEAR(document.pageSize().width(), textWidth, 1.0);
+    EXPECT_LE(document.documentLayout()->documentSize().width(), textWidth + 0.5);
+    EXPECT_LE(document.documentMargin(), 0.0);
+}
+
 TEST_F(TestReportTest, AReportThatCannotBeWrittenSaysWhyAndLeavesNothing) {
     QString error;
     EXPECT_FALSE(WriteReport(subject, out.filePath("no-such-folder/report.pdf"), error));
     EXPECT_FALSE(error.isEmpty());
+
+    // A disk that takes no more than 4 kB of a file (a file size limit stands in for a full
+    // disk): the system's reason, not "Unknown error", and no file left.
+    struct rlimit before {};
+    ::getrlimit(RLIMIT_FSIZE, &before);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = before;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    error.clear();
+    const bool written = WriteReport(subject, out.filePath("full.pdf"), error);
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(error, "File too large") << error.toStdString();
+    EXPECT_FALSE(QFile::exists(out.filePath("full.pdf")));
+    EXPECT_TRUE(QDir(out.path()).entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(TestReportTest, ThePictureMarksTheJumpsOfTheTrace) {

@@ -257,6 +257,33 @@ TEST(WiggleTestTest, TheStepThatBeganATurnIsTakenBack) {
     EXPECT_FALSE(run.test.Findings().moving[1]);
 }
 
+// Two steps of the lowest lines the same way are motion only within StepCycles of each other:
+// two far apart are two events on a standing axis (a wire touched twice), not a turn.
+TEST(WiggleTestTest, TwoStepsTheSameWayAreMotionOnlyWithinTheWindow) {
+    struct Distance {
+        int cycles;
+        WiggleState state;
+        int events;
+    };
+    for (const Distance d :
+         {Distance{2, WiggleState::Paused, 0},
+          Distance{WiggleTest::StepCycles, WiggleState::Paused, 0},
+          Distance{WiggleTest::StepCycles + 1, WiggleState::Running, 2},
+          Distance{40, WiggleState::Running, 2}, Distance{400, WiggleState::Running, 2}}) {
+        SCOPED_TRACE(d.cycles);
+        VirtualRun run;
+        // 123 to 124 (L2 changes), then d cycles later 124 to 125 (L0): the same way up.
+        run.Feed(Standing(3) + Standing(d.cycles, {.az = Gray(124)}) +
+                 Standing(1, {.az = Gray(125)}));
+        const WiggleFindings f = run.test.Findings();
+        EXPECT_EQ(f.state, d.state);
+        EXPECT_EQ(f.events, d.events);
+        if (d.events > 0) {
+            EXPECT_EQ(EventsOf(f), (std::map<std::string, int>{{"L0", 1}, {"L2", 1}}));
+        }
+    }
+}
+
 TEST(WiggleTestTest, ATurningAxisStandsAgainOnlyAfterItsLowLinesKeptStill) {
     VirtualRun run;
     run.Feed(Standing(2) + Turning(4));

@@ -1,8 +1,9 @@
 // talvenix-remote-scene: the simulated-rig program as talvenix-test-sim runs it, with its
 // remote view started on this PC only (127.0.0.1), for the browser test and scripts/screenshot.
-// Takes the port as its one argument (none or 0: a free one). Once the server listens it prints
-// "link <the page's link>"; then it reads commands from standard input, one a line, and answers
-// each with "ok <command>" once it is done, or "error <command>":
+// Takes the port as its first argument (none or 0: a free one), and as its second an address
+// to listen at instead, offered as the local network's (::1: the IPv6 loopback). Once the server
+// listens it prints "link <the page's link>"; then it reads commands from standard input, one a
+// line, and answers each with "ok <command>" once it is done, or "error <command>":
 //
 //   stand <azimuth> <elevation>    both axes stop, standing at the positions given
 //   turn                           the default motion again, from where the axes stand
@@ -20,6 +21,7 @@
 #include "SimulatedRigProgram.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -39,6 +41,7 @@ namespace {
 
 SimulatedRig* rig = nullptr;
 quint16 wantedPort = 0;
+QString wantedAddress; // empty: this PC only
 
 void Answer(const std::string& word, const std::string& command) {
     std::printf("%s %s\n", word.c_str(), command.c_str());
@@ -121,10 +124,20 @@ void StartRemoteView() {
     quint16 port = wantedPort;
     if (port == 0) {
         QTcpServer probe; // a port nothing listens on now
-        probe.listen(QHostAddress::LocalHost, 0);
+        probe.listen(wantedAddress.isEmpty() ? QHostAddress(QHostAddress::LocalHost)
+                                             : QHostAddress(wantedAddress),
+                     0);
         port = probe.serverPort();
     }
-    window->thisPcOnly()->click();
+    if (wantedAddress.isEmpty()) {
+        window->thisPcOnly()->click();
+    } else {
+        window->SetAddressSource([] {
+            return QList<NetworkAddress>{{QHostAddress(wantedAddress), QStringLiteral("lo")}};
+        });
+        window->localNetwork()->click();
+        window->addressBox()->setCurrentIndex(0);
+    }
     window->portBox()->setValue(port);
     window->startButton()->click();
     // Start is enabled again only when the start has failed.
@@ -162,6 +175,9 @@ Q_COREAPP_STARTUP_FUNCTION(AtApplicationStart)
 int main(int argc, char** argv) {
     if (argc > 1) {
         wantedPort = static_cast<quint16>(std::strtoul(argv[1], nullptr, 10));
+    }
+    if (argc > 2) {
+        wantedAddress = QString::fromLocal8Bit(argv[2]);
     }
     SimulatedRig simulated;
     simulated.StartMotion();

@@ -33,9 +33,11 @@ class Scene:
     """The simulated-rig program with its remote view on 127.0.0.1, steered through its
     standard input (see tools/RemoteScene.cpp for the commands)."""
 
-    def __init__(self, path):
+    def __init__(self, path, address=None):
+        """address: where to listen instead of 127.0.0.1 ('::1', the IPv6 loopback)."""
         env = dict(os.environ, QT_QPA_PLATFORM='offscreen')
-        self.process = subprocess.Popen([path], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+        arguments = [path] + (['0', address] if address else [])
+        self.process = subprocess.Popen(arguments, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                         env=env, text=True, bufsize=1)
         self.link = self._line(START_LIMIT_S, 'link ')
 

@@ -1,7 +1,10 @@
 #include "LogFields.h"
 
+#include "Decode.h"
+#include "GrayTables.h"
 #include "GroupWiring.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <limits>
@@ -134,18 +137,61 @@ std::optional<FieldProblem> Axis(const Field* f, LogAxis& axis) {
     return std::nullopt;
 }
 
-// The window's angle text, leading spaces left out: up to 5 of digits, "." and "-".
+// The window's angle text, leading spaces left out: "---.-" (no angle), or an optional minus,
+// digits, a point and one digit, at most 5 characters in all.
 std::optional<FieldProblem> Angle(const Field& f, std::array<char, 6>& angle) {
     if (f.text.empty() || f.text.size() > 5) {
         return ProblemAt(LogProblem::BadAngle, f);
     }
+    const std::string_view t = f.text;
+    const std::string_view digits = t.substr(t.front() == '-' ? 1 : 0);
+    const bool number = digits.size() >= 3 && digits[digits.size() - 2] == '.' &&
+                        std::all_of(digits.begin(), digits.end() - 2,
+                                    [](char c) { return c >= '0' && c <= '9'; }) &&
+                        digits.back() >= '0' && digits.back() <= '9';
+    if (t != "---.-" && !number) {
+        return ProblemAt(LogProblem::BadAngle, f);
+    }
     angle = {};
-    for (std::size_t i = 0; i < f.text.size(); ++i) {
-        const char c = f.text[i];
-        if (!((c >= '0' && c <= '9') || c == '.' || c == '-')) {
-            return ProblemAt(LogProblem::BadAngle, f);
+    std::copy(t.begin(), t.end(), angle.begin());
+    return std::nullopt;
+}
+
+// The group values are the truth: a row's Gray words, positions and (when its settings are
+// named) angle texts must be what the scan makes of them. An axis decoded in neither code
+// shows what an earlier cycle left, so nothing is asked of it.
+template <std::size_t N>
+std::optional<FieldProblem> Agrees(const std::array<Field, N>& f, std::size_t first,
+                                   const LogRow& row, bool old) {
+    static const bool tables = (EnsureGrayTables(), true);
+    (void)tables;
+    TCycleValues c;
+    for (int g = 0; g < 5; ++g) {
+        const std::uint16_t v = row.Group(g);
+        (g == 0 ? c.AzLB : g == 1 ? c.AzMB : g == 2 ? c.AzHB : g == 3 ? c.ElLB : c.ElHB) = v;
+    }
+    DecodeAgain(c, ModesOf(row), SettingsOf(row), GrayDecTab, !old);
+    for (int axis = 0; axis < 2; ++axis) {
+        const bool el = axis == 1;
+        if ((el ? row.el : row.az).code == LogCode::None) {
+            continue;
         }
-        angle[i] = c;
+        const std::int32_t written[] = {el ? row.ElGray : row.AzGray, el ? row.ElBin : row.AzBin};
+        const std::int32_t made[] = {el ? c.ElGray : c.AzGray, el ? c.ElBin : c.AzBin};
+        // The scan makes the Gray word only in Gray; in BCD it shows what an earlier cycle left.
+        const bool gray = (el ? row.el : row.az).code == LogCode::Gray;
+        for (std::size_t i = gray ? 0 : 1; i < 2; ++i) {
+            if (written[i] != made[i]) {
+                return ProblemAt(LogProblem::Contradicts, f[first + 2 * i + (el ? 1 : 0)], made[i]);
+            }
+        }
+        if (!old) {
+            std::string_view text = (el ? c.ElDegStr : c.AzDegStr).View();
+            text.remove_prefix(std::min(text.find_first_not_of(' '), text.size()));
+            if (text != std::string_view((el ? row.ElAngle : row.AzAngle).data())) {
+                return ProblemAt(LogProblem::Contradicts, f[first + 4 + (el ? 1 : 0)], -1);
+            }
+        }
     }
     return std::nullopt;
 }
@@ -239,6 +285,9 @@ std::optional<FieldProblem> NewRow(std::string_view line, LogRow& row) {
     if (auto p = Derived(f, 12, row)) {
         return p;
     }
+    if (auto p = Agrees(f, 12, row, false)) {
+        return p;
+    }
     return Marks(f[18], row.marks);
 }
 
@@ -262,7 +311,10 @@ std::optional<FieldProblem> OldRow(std::string_view line, LogRow& row) {
         return p;
     }
     row.marks = {};
-    return Derived(f, 8, row);
+    if (auto p = Derived(f, 8, row)) {
+        return p;
+    }
+    return Agrees(f, 8, row, true);
 }
 
 } // namespace

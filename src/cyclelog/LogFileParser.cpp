@@ -106,7 +106,11 @@ bool LogFileParser::TooLong(std::string_view piece) {
     ++line_;
     const bool binary =
         phase_ == Phase::FirstLine && (HasControlBytes(carry_) || HasControlBytes(piece));
-    Fail(binary ? LogProblem::BinaryFile : LogProblem::LineTooLong, binary ? 0 : LogLineLimit + 1);
+    if (binary) {
+        NotALog(LogProblem::BinaryFile, {});
+    } else {
+        Fail(LogProblem::LineTooLong, LogLineLimit + 1);
+    }
     return true;
 }
 
@@ -188,11 +192,12 @@ void LogFileParser::FirstLine(std::string_view line) {
         old_ = true;
         phase_ = Phase::Rows;
         lastMs_ = events_.HeaderRead(header_);
+        lastFromBefore_ = lastMs_.has_value();
         return;
     }
     const std::string prefix = FormatPrefix();
     if (!line.starts_with(prefix)) {
-        Fail(HasControlBytes(line) ? LogProblem::BinaryFile : LogProblem::NotALog, 0, {}, line);
+        NotALog(HasControlBytes(line) ? LogProblem::BinaryFile : LogProblem::NotALog, line);
         return;
     }
     const std::string_view version = line.substr(prefix.size());
@@ -267,6 +272,7 @@ void LogFileParser::ColumnLine(std::string_view line) {
     }
     phase_ = Phase::Rows;
     lastMs_ = events_.HeaderRead(header_);
+    lastFromBefore_ = lastMs_.has_value();
 }
 
 void LogFileParser::RowLine(std::string_view line) {
@@ -286,10 +292,23 @@ void LogFileParser::RowLine(std::string_view line) {
     if (lastMs_ && row_.ms < *lastMs_) {
         Fail(LogProblem::TimeGoesBack, 1, LogColumns[0], line.substr(0, line.find(',')));
         error_->number = *lastMs_;
+        if (lastFromBefore_) {
+            error_->before = events_.PreviousFileName();
+        }
         return;
     }
     lastMs_ = row_.ms;
+    lastFromBefore_ = false;
     events_.RowRead(row_);
+}
+
+void LogFileParser::NotALog(LogProblem problem, std::string_view found) {
+    if (inFolder_) {
+        Note(LogNoteKind::NotALogSkipped);
+        phase_ = Phase::Stopped;
+        return;
+    }
+    Fail(problem, 0, {}, found);
 }
 
 void LogFileParser::Fail(LogProblem problem, std::size_t column, std::string_view field,

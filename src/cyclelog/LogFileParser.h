@@ -17,6 +17,8 @@ public:
     // The header is complete. Returns the time (ms as written) the file's first row may not
     // precede: the last row's of the same recording read before it, if any.
     virtual std::optional<std::int64_t> HeaderRead(const LogHeader& header) = 0;
+    // The name of the file that row came from, for what is said about it.
+    virtual std::string PreviousFileName() const { return {}; }
     // One row, its time as written.
     virtual void RowRead(const LogRow& row) = 0;
 };
@@ -27,8 +29,8 @@ public:
 // problem stops the reading; Feed then returns false.
 class LogFileParser {
 public:
-    // inFolder: the file is one of a folder's, where a file cut off before its first row is
-    // passed over with a note rather than refused.
+    // inFolder: the file is one of a folder's, where a file cut off before its first row, or
+    // one that is no log of this format, is passed over with a note rather than refused.
     LogFileParser(std::string fileName, bool inFolder, LogFileEvents& events);
 
     bool Feed(std::string_view bytes);
@@ -52,6 +54,8 @@ private:
     void Fail(LogProblem problem, std::size_t column, std::string_view field = {},
               std::string_view found = {});
     void Note(LogNoteKind kind);
+    // A file that is no log: refused, or in a folder passed over with a note.
+    void NotALog(LogProblem problem, std::string_view found);
 
     std::string file_;
     bool inFolder_;
@@ -63,6 +67,7 @@ private:
     bool seen_[4] = {}; // the header keys met: program, start, start-local, port
     LogHeader header_;
     std::optional<std::int64_t> lastMs_;
+    bool lastFromBefore_ = false; // lastMs_ is the previous file's last row
     LogRow row_;
     std::optional<LogError> error_;
     std::vector<LogNote> notes_;

@@ -31,6 +31,8 @@ enum class LogProblem : std::uint8_t {
     ExcessWithBcd,     // an excess on an axis decoded in BCD, which uses none
     BadAngle,          // an angle text the window cannot have shown (found)
     UnknownMark,       // a word in the marks column that is none of the marks (found)
+    Contradicts,       // a derived column that is not what the group values give (number: what
+                       // they give, -1 for an angle text)
 };
 
 // Where and what: the file, the line (from 1) and the column (the character in the line, from
@@ -46,6 +48,7 @@ struct LogError {
     std::int64_t number = 0; // FutureVersion: the version; NumberTooLarge: the limit
     int group = -1;          // NotAGroupSum: the group, 0..4 in the columns' order
     int systemError = 0;     // CannotOpen: errno
+    std::string before;      // TimeGoesBack: the file of the row before, when it is another
 };
 
 // What the reader passed over and says so, without stopping.
@@ -53,6 +56,7 @@ enum class LogNoteKind : std::uint8_t {
     TornLastLine,     // the file ends inside a line: a writer that was cut off; the line skipped
     IncompleteHeader, // a file in a folder ends inside its header (a recording cut off at once)
     EmptyFileSkipped, // an empty file in a folder (a recording cut off before its first write)
+    NotALogSkipped,   // a file in a folder that is no log of this format (notes.csv)
 };
 
 struct LogNote {

@@ -50,6 +50,13 @@ public:
         return std::nullopt;
     }
 
+    std::string PreviousFileName() const override {
+        if (result.files.size() < 2) {
+            return {};
+        }
+        return fs::path(result.files[result.files.size() - 2].path).filename().string();
+    }
+
     void RowRead(const LogRow& written) override {
         LogRow row = written;
         row.ms += offset_;
@@ -119,12 +126,9 @@ std::vector<std::string> FolderFiles(const std::string& folder, int& error) {
     return files;
 }
 
-bool ReadFile(const std::string& path, bool inFolder, Reading& reading, std::vector<char>& buffer) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        reading.Fail(LogProblem::CannotOpen, path, errno);
-        return false;
-    }
+// Reads an open file to its end; closes it unless it is standard input.
+bool ReadOpenFile(int fd, const std::string& path, bool inFolder, Reading& reading,
+                  std::vector<char>& buffer) {
     reading.BeginFile(path);
     LogFileParser parser(path, inFolder, reading);
     int readError = 0;
@@ -141,13 +145,27 @@ bool ReadFile(const std::string& path, bool inFolder, Reading& reading, std::vec
             break;
         }
     }
-    ::close(fd);
+    if (fd != STDIN_FILENO) {
+        ::close(fd);
+    }
     if (readError != 0) {
         reading.Fail(LogProblem::CannotOpen, path, readError);
         return false;
     }
     parser.Finish();
     return reading.EndFile(parser);
+}
+
+bool ReadFile(const std::string& path, bool inFolder, Reading& reading, std::vector<char>& buffer) {
+    if (path == StandardInputName) {
+        return ReadOpenFile(STDIN_FILENO, "standard input", inFolder, reading, buffer);
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        reading.Fail(LogProblem::CannotOpen, path, errno);
+        return false;
+    }
+    return ReadOpenFile(fd, path, inFolder, reading, buffer);
 }
 
 } // namespace
@@ -162,7 +180,7 @@ LogReadResult ReadLogs(const std::vector<std::string>& paths, LogRowSink& sink) 
     std::vector<char> buffer(ReadBufferSize);
     for (const std::string& path : paths) {
         std::error_code ec;
-        if (!fs::is_directory(path, ec)) {
+        if (path == StandardInputName || !fs::is_directory(path, ec)) {
             if (!ReadFile(path, false, reading, buffer)) {
                 break;
             }
@@ -174,9 +192,21 @@ LogReadResult ReadLogs(const std::vector<std::string>& paths, LogRowSink& sink) 
             reading.Fail(error != 0 ? LogProblem::CannotOpen : LogProblem::NoLogFiles, path, error);
             break;
         }
+        const std::size_t notesBefore = reading.result.notes.size();
+        const std::size_t filesBefore = reading.result.files.size();
         if (!std::all_of(files.begin(), files.end(), [&](const std::string& file) {
                 return ReadFile(file, true, reading, buffer);
             })) {
+            break;
+        }
+        // A folder whose every file is no log holds no log at all.
+        const bool allSkipped =
+            reading.result.files.size() == filesBefore &&
+            std::all_of(reading.result.notes.begin() + static_cast<std::ptrdiff_t>(notesBefore),
+                        reading.result.notes.end(),
+                        [](const LogNote& n) { return n.kind == LogNoteKind::NotALogSkipped; });
+        if (allSkipped) {
+            reading.Fail(LogProblem::NoLogFiles, path, 0);
             break;
         }
     }

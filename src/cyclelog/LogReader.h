@@ -40,11 +40,15 @@ struct LogReadResult {
     bool SettingsKnown() const;
 };
 
+// The name that stands for standard input, as command-line tools take it.
+inline constexpr std::string_view StandardInputName = "-";
+
 // The file extension of logs in a folder.
 inline constexpr std::string_view LogFileExtension = ".csv";
 
-// Reads logs in the order given: each path a file, or a folder whose log files (named *.csv,
-// not hidden) are read in the order of their names, which for a recording's hour files is the
+// Reads logs in the order given: each path a file ("-": standard input), or a folder whose log
+// files (named *.csv, not hidden, and beginning as a log; others are passed over with a note)
+// are read in the order of their names, which for a recording's hour files is the
 // order of their start. The hour files of one recording carry the same header, and their rows
 // continue one another's times; a file with another header starts a new recording. Memory
 // stays what one file's buffer takes, however many files and rows: the rows go to the sink.

@@ -120,6 +120,9 @@ std::string Problem(const LogError& e) {
         std::string before = std::to_string(e.number / 1000) + ".";
         const std::string ms = std::to_string(1000 + e.number % 1000);
         before += ms.substr(1);
+        if (!e.before.empty()) {
+            before += ", in " + e.before;
+        }
         return Field(e) + "expected a time no earlier than the row before it (" + before + "), " +
                found;
     }
@@ -135,6 +138,13 @@ std::string Problem(const LogError& e) {
     case LogProblem::BadAngle:
         return Field(e) +
                "expected an angle as the window shows it (up to 5 of digits, \".\" and \"-\"), " +
+               found;
+    case LogProblem::Contradicts:
+        return Field(e) + "expected " +
+               (e.number >= 0 ? std::to_string(e.number)
+                              : std::string("the angle text the window makes")) +
+               " from the group values and settings of the row (the truth every other column "
+               "follows from), " +
                found;
     case LogProblem::UnknownMark:
         return Field(e) + "expected gap, wiggle-start, wiggle-stop or glitch:L<line>, " + found;
@@ -159,6 +169,8 @@ std::string LogNoteText(const LogNote& n) {
     case LogNoteKind::EmptyFileSkipped:
         return Where(n.file, 0, 0) +
                "the file is empty (its recording was cut off before its first write); skipped";
+    case LogNoteKind::NotALogSkipped:
+        return Where(n.file, 0, 0) + "not a log of this program; skipped";
     }
     return Where(n.file, n.line, 0);
 }

@@ -65,7 +65,8 @@ std::string LineCheckCommandUsage() {
     return std::string("Usage: ") + Program +
            " [--csv] [--report FILE] FILE-or-FOLDER...\n"
            "Judges logs of the line check (files, or folders of hour files, read in order as one\n"
-           "record) and prints the verdict line and every line that is not fine.\n"
+           "record; - reads standard input) and prints the verdict line and every line that is\n"
+           "not fine.\n"
            "\n"
            "  --csv            print the table of the 25 lines as CSV instead\n"
            "  --report FILE    also write a report for the rig's logbook: PDF, or HTML when\n"
@@ -75,7 +76,8 @@ std::string LineCheckCommandUsage() {
            "\n"
            "Exit status: 0 no fault found and every used line exercised; 1 a fault or a setting\n"
            "mistake found; 2 a log could not be read (or a wrong command line); 3 no fault found\n"
-           "but some used lines were not exercised.\n";
+           "but some used lines were not exercised. A report that cannot be written is said on\n"
+           "standard error; the status stays the verdict's.\n";
 }
 
 int RunLineCheckCommand(const std::vector<std::string>& arguments, std::ostream& out,
@@ -122,12 +124,13 @@ int RunLineCheckCommand(const std::vector<std::string>& arguments, std::ostream&
             }
         }
     }
+    // A report that cannot be written is said on standard error; the exit status stays the
+    // verdict's, which a script reads for the rig.
     if (o.report) {
         std::string error;
         if (!report(j, *o.report, error)) {
             err << Program << ": the report " << *o.report << " could not be written: " << error
                 << "\n";
-            return UsageExitStatus;
         }
     }
     return static_cast<int>(OutcomeOf(j));

@@ -65,6 +65,11 @@ std::string LogSpanText(const LogJudgement& judgement) {
     if (judgement.rows == 0) {
         return {};
     }
+    // A log of the 14 columns has no header: when it was recorded is not known, only how long.
+    if (!judgement.files.empty() && judgement.files.front().header.version == 0) {
+        return "time not recorded (" + Duration(judgement.lastMs - judgement.firstMs) +
+               " of cycles)";
+    }
     const std::tm first = UtcOf(judgement.StartUtcMs() + judgement.firstMs);
     const std::tm last = UtcOf(judgement.StartUtcMs() + judgement.lastMs);
     const std::string lastText = DateTime(last);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DiskWatch.h"
 #include "EncValues.h"
 #include "RecordingEvents.h"
 #include "RecordingMailbox.h"
@@ -8,6 +9,7 @@
 #include <QObject>
 #include <QString>
 #include <QThread>
+#include <QTimer>
 #include <atomic>
 #include <memory>
 
@@ -16,12 +18,15 @@
 // emitted there. Record only puts a copy of the cycle into the recording's mailbox, whose
 // queued signal wakes the recording thread; it never waits for the disk. A cycle that finds
 // RecordingMailbox::MaximumCycles waiting is dropped, and the row after it carries a gap mark,
-// as after a stale cycle.
+// as after a stale cycle. A disk that hangs (a write or sync that does not return within
+// RecordingLimits::diskPatience) is said in the status, with the cycles dropped meanwhile.
 class Recorder : public QObject {
     Q_OBJECT
 public:
     explicit Recorder(RecordingWorker::Setup setup, QObject* parent = nullptr);
-    // Writes and syncs what waits, and ends the recording thread: the UI thread waits for that.
+    // Writes and syncs what waits, and ends the recording thread: the UI thread waits for that,
+    // unless the disk hangs. Then the recording thread is left to end when the disk answers or
+    // the process exits: what was synced before stays on the disk.
     ~Recorder() override;
 
     // Starts recording into an existing folder; StatusChanged follows once it writes, or
@@ -31,6 +36,8 @@ public:
     bool Recording() const { return recording_; }
     // Cycles dropped because too many were waiting, since the recorder was made.
     long Dropped() const { return dropped_; }
+    // Recorders whose thread was left waiting for a disk that hangs, since the program started.
+    static int Abandoned();
 
     // The standard setup: POSIX files, the real clocks and limits, systemd-logind's inhibitor.
     static RecordingWorker::Setup StandardSetup(std::string program, std::string port);
@@ -54,7 +61,9 @@ private:
     class Thread : public QThread {
     public:
         RecordingWorker* worker = nullptr;
-        void Join();
+        // Waits for the thread to end, unless giveUp says, checked now and then, that it will
+        // not soon. Whether it ended.
+        bool Join(const std::function<bool()>& giveUp);
 
     private:
         void run() override;
@@ -62,10 +71,17 @@ private:
     };
 
     void TakeReports();
+    void WatchDisk();
+    void Show(RecordingStatus status);
 
     std::shared_ptr<RecordingMailbox> mailbox_;
-    Thread thread_;
+    std::shared_ptr<DiskWatch> disk_;
+    std::chrono::milliseconds diskPatience_;
+    Thread* thread_; // deleted with the recorder, unless it is left to a disk that hangs
+    QTimer diskTimer_;
+    RecordingStatus lastStatus_;
     bool recording_ = false;
     int generation_ = 0; // starts asked for
     long dropped_ = 0;
+    long droppedAtStart_ = 0;
 };

@@ -9,6 +9,7 @@ enum class RecordingEnd : std::uint8_t {
     Asked,     // stopped on request
     LowSpace,  // the disk's free space would have fallen below what the recording keeps free
     FileError, // the file system refused a step (step, path, error)
+    Deleted,   // the file being written was deleted (path)
 };
 
 // The step of a recording the file system refused.
@@ -35,6 +36,11 @@ struct RecordingStatus {
     std::uint64_t files = 0;
     std::uint64_t rows = 0;
     std::int64_t recordedMs = 0;
+    // Filled in by the recorder on the UI thread: how long a write or sync has been waiting
+    // for the disk (0: none is, or not for long), and the cycles dropped since the start
+    // because too many waited.
+    std::int64_t diskSilentMs = 0;
+    std::uint64_t dropped = 0;
 };
 
 // Why the system could not be asked to stay awake while recording.

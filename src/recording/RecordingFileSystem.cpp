@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -53,5 +54,14 @@ int PosixFileSystem::FreeBytes(const std::string& folder, std::uint64_t& free) {
         return errno;
     }
     free = static_cast<std::uint64_t>(s.f_bavail) * s.f_frsize;
+    return 0;
+}
+
+int PosixFileSystem::Linked(int file, bool& linked) {
+    struct stat s {};
+    if (::fstat(file, &s) != 0) {
+        return errno;
+    }
+    linked = s.st_nlink > 0;
     return 0;
 }

@@ -22,6 +22,8 @@ public:
     virtual int SyncFolder(const std::string& folder) = 0;
     // The bytes free on the folder's disk for an ordinary user.
     virtual int FreeBytes(const std::string& folder, std::uint64_t& free) = 0;
+    // Whether the open file still has a name (false once it was deleted).
+    virtual int Linked(int file, bool& linked) = 0;
 };
 
 // The real one: POSIX calls.
@@ -34,4 +36,5 @@ public:
     void Close(int file) override;
     int SyncFolder(const std::string& folder) override;
     int FreeBytes(const std::string& folder, std::uint64_t& free) override;
+    int Linked(int file, bool& linked) override;
 };

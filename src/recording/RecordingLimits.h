@@ -19,4 +19,7 @@ struct RecordingLimits {
     std::uint64_t fileBytes = 50ull * 1024 * 1024;
     // The recording stops before it would leave less than this free on the disk.
     std::uint64_t keepFree = 200ull * 1024 * 1024;
+    // A write or sync that has not returned within this is a disk that hangs: the window says
+    // so, and the program's end does not wait for it.
+    std::chrono::milliseconds diskPatience{5000};
 };

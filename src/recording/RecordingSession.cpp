@@ -48,6 +48,8 @@ std::optional<RecordingStop> RecordingSession::Start(const std::string& folder,
     }
     folder_ = folder;
     start_ = clock_.steady();
+    startSlept_ = clock_.slept();
+    lastSlept_ = {};
     header_ = LogHeader{};
     header_.program = program;
     header_.port = port;
@@ -71,7 +73,8 @@ std::optional<RecordingStop> RecordingSession::OpenFile(TimePoint now) {
     if (auto stop = Room(header.size())) {
         return stop;
     }
-    const std::int64_t utc = header_.startUtcMs + MsBetween(start_, now);
+    const std::int64_t utc =
+        header_.startUtcMs + MsBetween(start_, now) + SleptSinceStart().count();
     int error = EEXIST;
     std::string path;
     for (int attempt = 1; attempt <= NameAttempts && error == EEXIST; ++attempt) {
@@ -114,7 +117,14 @@ std::optional<RecordingStop> RecordingSession::Append(const TShownValues& shown,
     }
     LogMarks rowMarks = marks;
     rowMarks.glitches |= shown.GlitchLines; // what the port poll saw within the groups' windows
-    AppendRow(pending_, rows_.Next(shown, rowMarks));
+    // The cycles' time stamps are on the monotonic clock, which stood still while the PC
+    // slept: the sleep is added, and the first row after it marks the gap.
+    const std::chrono::milliseconds slept = SleptSinceStart();
+    rowMarks.gap = rowMarks.gap || slept != lastSlept_;
+    lastSlept_ = slept;
+    TShownValues stamped = shown;
+    stamped.CycleTime += slept;
+    AppendRow(pending_, rows_.Next(stamped, rowMarks));
     ++rowCount_;
     return Due(now);
 }
@@ -151,6 +161,18 @@ std::optional<RecordingStop> RecordingSession::NextFile(TimePoint now) {
 
 std::optional<RecordingStop> RecordingSession::Flush(TimePoint now) {
     lastFlush_ = now;
+    // A file deleted while it is written to takes every later row with it: the recording ends
+    // rather than write on into a file nobody can find.
+    bool linked = true;
+    if (const int e = files_.Linked(file_, linked)) {
+        return FileError(RecordingStep::Write, path_, e);
+    }
+    if (!linked) {
+        RecordingStop stop;
+        stop.end = RecordingEnd::Deleted;
+        stop.path = path_;
+        return End(stop);
+    }
     if (pending_.empty()) {
         return std::nullopt;
     }
@@ -238,6 +260,13 @@ RecordingStop RecordingSession::End(RecordingStop stop) {
     stop.bytes = bytes_;
     stop.files = fileCount_;
     return stop;
+}
+
+std::chrono::milliseconds RecordingSession::SleptSinceStart() const {
+    const auto slept =
+        std::chrono::duration_cast<std::chrono::milliseconds>(clock_.slept() - startSlept_);
+    // Below a second it is the two clocks' readings, not a sleep.
+    return slept < std::chrono::seconds(1) ? std::chrono::milliseconds(0) : slept;
 }
 
 RecordingStatus RecordingSession::Status() const {

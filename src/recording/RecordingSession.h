@@ -16,10 +16,12 @@
 // own: each cycle is appended to a buffer, which reaches the file at every flush and the disk
 // at every sync (RecordingLimits). Every file starts with the recording's header, written and
 // synced at once, and is named by its start in UTC ("2026-12-15T03-00-00Z.csv"), counted on the
-// monotonic clock from the recording's start so that the names keep their order whatever the
-// wall clock does. The recording never writes what would leave less than keepFree on the disk,
-// and never replaces a file. A call that ends the recording returns why; after that, nothing
-// more is written. Runs on one thread: the recording thread in the program.
+// monotonic clock from the recording's start, with the time the PC slept, so that the names
+// keep their order whatever the wall clock does. A row after a suspend is the sleep later and
+// carries a gap mark. The recording never writes what would leave less than keepFree on the disk,
+// and never replaces a file; a file deleted while it is written to ends it at the next flush. A
+// call that ends the recording returns why; after that, nothing more is written. Runs on one
+// thread: the recording thread in the program.
 class RecordingSession {
 public:
     RecordingSession(RecordingFileSystem& files, RecordingClock clock, RecordingLimits limits);
@@ -53,6 +55,8 @@ private:
     std::optional<RecordingStop> NextFile(TimePoint now);
     RecordingStop End(RecordingStop stop);
     RecordingStop FileError(RecordingStep step, const std::string& path, int error);
+    // How long the PC has slept since the recording started.
+    std::chrono::milliseconds SleptSinceStart() const;
 
     RecordingFileSystem& files_;
     RecordingClock clock_;
@@ -61,6 +65,8 @@ private:
     std::string folder_;
     LogHeader header_;
     TimePoint start_{};
+    std::chrono::nanoseconds startSlept_{};
+    std::chrono::milliseconds lastSlept_{};
     CycleRows rows_{TimePoint{}};
     int file_ = -1;
     std::string path_;

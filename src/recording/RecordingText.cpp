@@ -34,7 +34,7 @@ std::string WhatWasRecorded(const RecordingStop& stop) {
     }
     return " What was recorded, " + DurationText(stop.recordedMs) + " in " +
            std::to_string(stop.files) + (stop.files == 1 ? " file" : " files") + " (" +
-           MegabytesText(stop.bytes) + "), is in " + stop.folder + " and stays readable.";
+           SizeText(stop.bytes) + "), is in " + stop.folder + " and stays readable.";
 }
 
 } // namespace
@@ -46,15 +46,33 @@ std::string MegabytesText(std::uint64_t bytes) {
     return std::string(text, end) + " MB";
 }
 
+std::string SizeText(std::uint64_t bytes) {
+    if (bytes < 1024 * 1024) {
+        // Whole kilobytes, rounded up, so that a file with a row in it never reads as nothing.
+        return std::to_string((bytes + 1023) / 1024) + " kB";
+    }
+    return MegabytesText(bytes);
+}
+
 std::string DurationText(std::int64_t ms) {
     const std::int64_t s = ms < 0 ? 0 : ms / 1000;
     return TwoDigits(s / 3600) + ":" + TwoDigits(s / 60 % 60) + ":" + TwoDigits(s % 60);
 }
 
 std::string RecordingStatusText(const RecordingStatus& status) {
-    return "Recording to " + status.folder + ": " + MegabytesText(status.bytes) + " in " +
-           std::to_string(status.files) + (status.files == 1 ? " file, " : " files, ") +
-           DurationText(status.recordedMs);
+    std::string text = "Recording to " + status.folder + ": " + SizeText(status.bytes) + " in " +
+                       std::to_string(status.files) + (status.files == 1 ? " file, " : " files, ") +
+                       DurationText(status.recordedMs);
+    if (status.diskSilentMs > 0) {
+        text +=
+            ". The disk has not answered for " + std::to_string(status.diskSilentMs / 1000) + " s";
+    }
+    if (status.dropped > 0) {
+        text += (status.diskSilentMs > 0 ? "; " : ". ") + std::to_string(status.dropped) +
+                (status.dropped == 1 ? " cycle" : " cycles") +
+                " could not be recorded (too many waited for the disk)";
+    }
+    return text;
 }
 
 std::string RecordingStopText(const RecordingStop& stop) {
@@ -63,9 +81,16 @@ std::string RecordingStopText(const RecordingStop& stop) {
     case RecordingEnd::Asked:
         return what + "." + WhatWasRecorded(stop);
     case RecordingEnd::LowSpace:
-        return what + ": only " + MegabytesText(stop.freeBytes) + " free on the disk of " +
-               stop.folder + ", and a recording leaves at least " + MegabytesText(stop.keepFree) +
-               " free." + WhatWasRecorded(stop);
+        // The free space is said to the kilobyte: beside a reserve of 200 MB, "200.0 MB free"
+        // would not say why it was too little.
+        return what + ": writing more would leave less than the " + SizeText(stop.keepFree) +
+               " a recording keeps free on the disk of " + stop.folder + " (" +
+               std::to_string(stop.freeBytes / 1024) + " kB free)." + WhatWasRecorded(stop);
+    case RecordingEnd::Deleted:
+        return what + ": " + stop.path +
+               " was deleted while it was recorded into, and the rows it held with it." +
+               (stop.files > 1 ? " The recording's earlier files are in " + stop.folder + "."
+                               : std::string());
     case RecordingEnd::FileError:
         return what + ": " + StepText(stop) + " failed: " + SystemErrorText(stop.error) + "." +
                WhatWasRecorded(stop);

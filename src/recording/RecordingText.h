@@ -14,4 +14,5 @@ std::string RecordingStopText(const RecordingStop& stop);
 std::string SleepProblemText(const SleepProblem& problem);
 
 std::string MegabytesText(std::uint64_t bytes); // "12.3 MB"
+std::string SizeText(std::uint64_t bytes);      // "12 kB" below a megabyte, "12.3 MB" above
 std::string DurationText(std::int64_t ms);      // "01:23:45", hours going on past 99

@@ -48,6 +48,13 @@ QString LinkOf(const ListeningAt& at) {
         .arg(QString::fromLatin1(at.token));
 }
 
-QByteArray SocketOriginOf(const ListeningAt& at) {
+QByteArray SocketSourceOf(const ListeningAt& at) {
+    if (at.address.protocol() == QAbstractSocket::IPv6Protocol) {
+        return {};
+    }
     return QStringLiteral("ws://%1:%2").arg(HostPart(at.address)).arg(at.port).toLatin1();
+}
+
+QByteArray PageOriginOf(const ListeningAt& at) {
+    return QStringLiteral("http://%1:%2").arg(HostPart(at.address)).arg(at.port).toLatin1();
 }

@@ -37,6 +37,7 @@ enum class StartProblem { PortInUse, AddressNotAvailable, NotPermitted, Other };
 struct ServerCounts {
     int viewers = 0;
     int waitingRequests = 0;
+    std::size_t waitingClosedForRoom = 0; // waiting connections closed for a newer one, since start
     qint64 largestViewerWaitingBytes = 0; // written to a socket or in a backlog, not yet sent
     std::size_t droppedMessages = 0;      // replaced or dropped for slow viewers, since start
 };

@@ -7,9 +7,8 @@
 
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QWebSocket>
-#include <QWebSocketServer>
 #include <algorithm>
+#include <map>
 #include <utility>
 
 namespace {
@@ -31,11 +30,8 @@ StartProblem ProblemOf(QAbstractSocket::SocketError error) {
 
 RemoteServer::RemoteServer(PageContent page, RemoteLimits limits, QObject* parent)
     : QObject(parent), page_(std::move(page)), limits_(limits), tcp_(new QTcpServer(this)),
-      sockets_(new QWebSocketServer(QString(), QWebSocketServer::NonSecureMode, this)),
       actionTimer_(this) {
     connect(tcp_, &QTcpServer::newConnection, this, &RemoteServer::Accept);
-    connect(sockets_, &QWebSocketServer::newConnection, this, &RemoteServer::TakeViewers);
-    sockets_->setHandshakeTimeout(limits_.requestTime);
     actionTimer_.setSingleShot(true);
     connect(&actionTimer_, &QTimer::timeout, this, &RemoteServer::PassWaitingAction);
 }
@@ -52,7 +48,8 @@ void RemoteServer::Start(const ListenSettings& settings) {
     }
     token_ = NewAccessToken();
     const ListeningAt at{settings.address, tcp_->serverPort(), token_};
-    socketOrigin_ = SocketOriginOf(at);
+    socketSource_ = SocketSourceOf(at);
+    pageOrigin_ = PageOriginOf(at);
     emit Listening(at);
 }
 
@@ -61,18 +58,12 @@ void RemoteServer::Stop() {
     tcp_->close();
     token_.clear();
     // Taken out first: what a closed connection reports on its way out finds nothing left.
-    for (RequestConnection* c : std::exchange(waiting_, {})) {
-        c->Abort();
+    for (const Waiting& w : std::exchange(waiting_, {})) {
+        w.connection->Abort();
     }
     const std::vector<ViewerConnection*> viewers = std::exchange(viewers_, {});
     for (ViewerConnection* v : viewers) {
         v->Drop();
-    }
-    for (HandedOver& h : std::exchange(handedOver_, {})) {
-        if (h.socket) {
-            h.socket->abort();
-            h.socket->deleteLater();
-        }
     }
     waitingAction_.reset();
     actionTimer_.stop();
@@ -104,6 +95,7 @@ ServerCounts RemoteServer::Counts() const {
     ServerCounts c;
     c.viewers = static_cast<int>(viewers_.size());
     c.waitingRequests = static_cast<int>(waiting_.size());
+    c.waitingClosedForRoom = waitingClosedForRoom_;
     c.droppedMessages = droppedByGoneViewers_;
     for (const ViewerConnection* v : viewers_) {
         c.largestViewerWaitingBytes = std::max(c.largestViewerWaitingBytes, v->WaitingBytes());
@@ -113,81 +105,71 @@ ServerCounts RemoteServer::Counts() const {
 }
 
 RouteContext RemoteServer::Context() {
-    return {token_, &page_, ViewersFull(), socketOrigin_};
+    return {token_, &page_, ViewersFull(), socketSource_, pageOrigin_};
 }
 
 bool RemoteServer::ViewersFull() {
-    // A handshake that neither succeeded nor closed within its time holds no place any more.
-    for (HandedOver& h : handedOver_) {
-        if (h.socket && h.since.hasExpired(limits_.requestTime.count())) {
-            h.socket->abort();
-            h.socket->deleteLater();
-            h.socket = nullptr;
-        }
-    }
-    std::erase_if(handedOver_, [](const HandedOver& h) { return h.socket.isNull(); });
-    return static_cast<int>(viewers_.size() + handedOver_.size()) >= limits_.maxViewers;
+    return static_cast<int>(viewers_.size()) >= limits_.maxViewers;
 }
 
 void RemoteServer::Accept() {
     while (QTcpSocket* socket = tcp_->nextPendingConnection()) {
         if (static_cast<int>(waiting_.size()) >= limits_.maxWaitingRequests) {
-            socket->abort();
-            socket->deleteLater();
-            continue;
+            MakeRoom();
         }
+        const QHostAddress peer = socket->peerAddress();
         auto* c = new RequestConnection(
             socket, limits_,
             [this](const RequestHead& head) { return RouteRequest(head, Context()); },
             [this](int status) { return RefusalRoute(status, Context()); }, this);
-        waiting_.push_back(c);
-        connect(c, &RequestConnection::UpgradeReady, this, &RemoteServer::HandOver);
+        waiting_.push_back({c, peer});
+        connect(c, &RequestConnection::UpgradeReady, this, &RemoteServer::TakeViewer);
         connect(c, &RequestConnection::Finished, this, [this, c] {
-            waiting_.erase(std::remove(waiting_.begin(), waiting_.end(), c), waiting_.end());
+            std::erase_if(waiting_, [c](const Waiting& w) { return w.connection == c; });
         });
         c->Begin();
     }
 }
 
-void RemoteServer::HandOver(QTcpSocket* socket) {
-    // Until the WebSocket server has made a viewer of it, the socket is this server's to close:
-    // a handshake that fails leaves it closed but not deleted. Once it is a viewer's, its
-    // WebSocket owns and deletes it.
-    QElapsedTimer since;
-    since.start();
-    handedOver_.push_back({socket, since});
-    connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
-        const auto it = std::find_if(handedOver_.begin(), handedOver_.end(),
-                                     [&](const HandedOver& h) { return h.socket == socket; });
-        if (it != handedOver_.end()) {
-            handedOver_.erase(it);
-            socket->deleteLater();
+void RemoteServer::MakeRoom() {
+    std::map<QByteArray, int> held;
+    int most = 0;
+    QByteArray fullest;
+    // The address that holds the most places; on a tie, the one that reached that count first.
+    for (const Waiting& w : waiting_) {
+        const QByteArray key = w.peer.toString().toLatin1();
+        const int n = ++held[key];
+        if (n > most) {
+            most = n;
+            fullest = key;
         }
+    }
+    const auto oldest = std::find_if(waiting_.begin(), waiting_.end(), [&](const Waiting& w) {
+        return w.peer.toString().toLatin1() == fullest;
     });
-    sockets_->handleConnection(socket);
+    if (oldest != waiting_.end()) {
+        ++waitingClosedForRoom_;
+        RequestConnection* c = oldest->connection;
+        waiting_.erase(oldest);
+        c->Abort();
+    }
 }
 
-void RemoteServer::TakeViewers() {
-    while (QWebSocket* socket = sockets_->nextPendingConnection()) {
-        // The WebSocket is made from one of the sockets handed over, the one with its peer.
-        std::erase_if(handedOver_, [&](const HandedOver& h) {
-            return h.socket && h.socket->peerPort() == socket->peerPort() &&
-                   h.socket->peerAddress() == socket->peerAddress();
-        });
-        if (!Running() || static_cast<int>(viewers_.size()) >= limits_.maxViewers) {
-            socket->abort();
-            socket->deleteLater();
-            continue;
-        }
-        auto* v = new ViewerConnection(socket, limits_, this);
-        connect(v, &ViewerConnection::Gone, this, &RemoteServer::ViewerGone);
-        connect(v, &ViewerConnection::ActionAsked, this, &RemoteServer::PassAction);
-        viewers_.push_back(v);
-        for (const RemoteMessage& m : kept_) {
-            v->Send(m.kind, m.text);
-        }
-        emit ViewerCountChanged(static_cast<int>(viewers_.size()));
+void RemoteServer::TakeViewer(QTcpSocket* socket) {
+    if (!Running() || ViewersFull()) {
+        socket->abort();
+        socket->deleteLater();
+        return;
     }
+    auto* v = new ViewerConnection(socket, limits_, this);
+    connect(v, &ViewerConnection::Gone, this, &RemoteServer::ViewerGone);
+    connect(v, &ViewerConnection::ActionAsked, this, &RemoteServer::PassAction);
+    viewers_.push_back(v);
+    for (const RemoteMessage& m : kept_) {
+        v->Send(m.kind, m.text);
+    }
+    emit ViewerCountChanged(static_cast<int>(viewers_.size()));
+    v->Begin();
 }
 
 void RemoteServer::ViewerGone(ViewerConnection* viewer) {

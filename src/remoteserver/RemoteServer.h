@@ -6,21 +6,25 @@
 #include "RequestRoute.h"
 
 #include <QElapsedTimer>
+#include <QHostAddress>
 #include <QObject>
-#include <QPointer>
 #include <QTimer>
 #include <optional>
 #include <vector>
 
 class QTcpServer;
 class QTcpSocket;
-class QWebSocketServer;
 class RequestConnection;
 class ViewerConnection;
 
 // The remote view's server: serves the page's files to requests that carry this start's token,
 // upgrades the page's WebSocket and sends every viewer the messages it is given. Off until
 // started; each start makes a new token. It knows nothing of what the messages say.
+//
+// The places for connections still sending their request are shared by the addresses they come
+// from: once all are taken, a new connection takes the place of the oldest waiting one of the
+// address that holds the most, so that whoever holds many idle connections gives up its own,
+// and a browser from another address (a phone with the link) is always served.
 // Lives in its own thread (RemoteHost); every function runs there.
 class RemoteServer : public QObject {
     Q_OBJECT
@@ -47,8 +51,9 @@ signals:
 
 private:
     void Accept();
-    void HandOver(QTcpSocket* socket);
-    void TakeViewers();
+    // Closes the oldest waiting connection of the address that holds the most places.
+    void MakeRoom();
+    void TakeViewer(QTcpSocket* socket);
     void ViewerGone(ViewerConnection* viewer);
     void PassAction(RemoteAction action);
     void PassWaitingAction();
@@ -58,20 +63,19 @@ private:
     PageContent page_;
     RemoteLimits limits_;
     QTcpServer* tcp_;
-    QWebSocketServer* sockets_;
     QByteArray token_;
-    QByteArray socketOrigin_;
+    QByteArray socketSource_;
+    QByteArray pageOrigin_;
     std::vector<RemoteMessage> kept_;
-    std::vector<RequestConnection*> waiting_;
-    std::vector<ViewerConnection*> viewers_;
-    // The sockets now in the WebSocket server's hands, and since when: each holds a viewer's
-    // place until it arrives as a viewer, closes, or the handshake time is past.
-    struct HandedOver {
-        QPointer<QTcpSocket> socket;
-        QElapsedTimer since;
+    // Oldest first, each with the address it came from.
+    struct Waiting {
+        RequestConnection* connection;
+        QHostAddress peer;
     };
-    std::vector<HandedOver> handedOver_;
+    std::vector<Waiting> waiting_;
+    std::vector<ViewerConnection*> viewers_;
     std::size_t droppedByGoneViewers_ = 0;
+    std::size_t waitingClosedForRoom_ = 0;
     QElapsedTimer sinceAction_;
     std::optional<RemoteAction> waitingAction_;
     QTimer actionTimer_; // a child, so that it moves to the server's thread with it

@@ -50,15 +50,18 @@ void RequestConnection::Read() {
         Answer(refusal_(400));
         return;
     case HeadStatus::Complete:
-        Answer(router_(parse.head));
+        Answer(router_(parse.head), parse.headSize);
         return;
     }
 }
 
-void RequestConnection::Answer(const Route& route) {
+void RequestConnection::Answer(const Route& route, qsizetype headSize) {
     if (route.kind == Route::Kind::Upgrade) {
         deadline_.stop();
         socket_->disconnect(this);
+        // The head is taken; what the viewer sent after it (its first frames) stays unread.
+        socket_->skip(headSize);
+        socket_->write(route.response);
         QTcpSocket* socket = socket_;
         socket_ = nullptr;
         socket->setParent(nullptr);

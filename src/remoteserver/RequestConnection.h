@@ -11,10 +11,10 @@
 class QTcpSocket;
 
 // A connection until its request is read: it reads at most the head limit (the socket's own
-// buffer is held to it as well), answers and closes, or hands the socket over for the
-// WebSocket upgrade with the request still unread in it. A request not complete within the
-// request time is answered 408; an answer not taken within that time again is cut off.
-// Lives in the server's thread and deletes itself when done.
+// buffer is held to it as well), answers and closes, or answers a WebSocket upgrade with 101
+// and hands the socket over, with whatever came after the request still unread in it. A request not
+// complete within the request time is answered 408; an answer not taken within that time again is
+// cut off. Lives in the server's thread and deletes itself when done.
 class RequestConnection : public QObject {
     Q_OBJECT
 public:
@@ -31,14 +31,14 @@ public:
     void Abort();
 
 signals:
-    // The socket, its request unread, is no longer this connection's; it has no parent.
+    // The socket, its upgrade answered, is no longer this connection's; it has no parent.
     void UpgradeReady(QTcpSocket* socket);
     // Emitted once, when the connection is closed or handed over; it then deletes itself.
     void Finished();
 
 private:
     void Read();
-    void Answer(const Route& route);
+    void Answer(const Route& route, qsizetype headSize = 0);
     void TimeUp();
     void Finish();
 

@@ -2,9 +2,11 @@
 
 #include "AccessToken.h"
 #include "HttpResponse.h"
+#include "WebSocketHandshake.h"
 
 #include <QByteArrayList>
 #include <QStringDecoder>
+#include <cctype>
 
 namespace {
 
@@ -34,12 +36,65 @@ bool ListsWord(const std::optional<QByteArray>& value, QByteArrayView word) {
     return false;
 }
 
-bool IsWellFormedUpgrade(const RequestHead& head) {
-    if (head.version != "HTTP/1.1" || head.Count("sec-websocket-key") != 1 ||
-        head.Count("sec-websocket-version") != 1) {
+bool IsPortText(QByteArrayView port) {
+    if (port.isEmpty() || port.size() > 5) {
         return false;
     }
-    if (!ListsWord(head.Header("upgrade"), "websocket") ||
+    for (char c : port) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+    }
+    return port.toInt() <= 65535;
+}
+
+// "192.168.1.20:8270", "[fd00::2]:8270", "rig.local": a host name or IPv4 address, or an IPv6
+// address in brackets, and an optional port.
+bool IsHostHeader(QByteArrayView host) {
+    qsizetype portColon = -1;
+    if (host.startsWith('[')) {
+        const qsizetype close = host.indexOf(']');
+        if (close < 3) {
+            return false;
+        }
+        for (char c : host.sliced(1, close - 1)) {
+            if (!std::isxdigit(static_cast<unsigned char>(c)) && c != ':' && c != '.') {
+                return false;
+            }
+        }
+        if (close + 1 < host.size()) {
+            if (host[close + 1] != ':') {
+                return false;
+            }
+            portColon = close + 1;
+        }
+    } else {
+        portColon = host.indexOf(':');
+        const QByteArrayView name = portColon < 0 ? host : host.first(portColon);
+        if (name.isEmpty()) {
+            return false;
+        }
+        for (char c : name) {
+            if (!std::isalnum(static_cast<unsigned char>(c)) &&
+                !QByteArrayView("-._~%!$&'()*+,;=").contains(c)) {
+                return false;
+            }
+        }
+    }
+    return portColon < 0 || IsPortText(host.sliced(portColon + 1));
+}
+
+bool IsWellFormedUpgrade(const RequestHead& head) {
+    if (head.version != "HTTP/1.1" || head.Count("sec-websocket-key") != 1 ||
+        head.Count("sec-websocket-version") != 1 || head.Count("host") != 1 ||
+        head.Count("upgrade") != 1) {
+        return false;
+    }
+    if (!IsHostHeader(*head.Header("host"))) {
+        return false;
+    }
+    // Exactly the one protocol: a list that offers others besides is not an upgrade we make.
+    if (head.Header("upgrade")->compare("websocket", Qt::CaseInsensitive) != 0 ||
         !ListsWord(head.Header("connection"), "upgrade")) {
         return false;
     }
@@ -104,10 +159,17 @@ Route RouteRequest(const RequestHead& head, const RouteContext& context) {
         if (!IsWellFormedUpgrade(head)) {
             return Bare(400, context);
         }
+        // A browser names the page that opens the socket: another site's page, even one that
+        // has the link, gets no viewer.
+        const std::optional<QByteArray> origin = head.Header("origin");
+        if (origin && origin->compare(context.pageOrigin, Qt::CaseInsensitive) != 0) {
+            return Bare(403, context);
+        }
         if (context.viewersFull) {
             return Answer(503, context, HtmlType, context.page->refusalPage);
         }
-        return {Route::Kind::Upgrade, 101, {}};
+        return {Route::Kind::Upgrade, 101,
+                SwitchingProtocolsResponse(*head.Header("sec-websocket-key"))};
     }
     if (AsksForUpgrade(head)) {
         return Bare(400, context);

@@ -70,8 +70,10 @@ RemoteViewWindow::RemoteViewWindow(RemoteHost& host, AddressSource addresses, QW
                                   QrModulePixels)
                             .size());
     viewers_ = Named(new QLabel, "viewers");
-    auto* who = Named(new QLabel(QString::fromUtf8(WhoMayWatch)), "whoMayWatch");
-    who->setWordWrap(true);
+    who_ = Named(new QLabel, "whoMayWatch");
+    who_->setWordWrap(true);
+    connect(localNetwork_, &QRadioButton::toggled, this, &RemoteViewWindow::ShowWhoMayWatch);
+    ShowWhoMayWatch();
 
     auto* form = new QFormLayout;
     auto* listenOn = new QVBoxLayout;
@@ -94,7 +96,7 @@ RemoteViewWindow::RemoteViewWindow(RemoteHost& host, AddressSource addresses, QW
     layout->addWidget(qr_, 1);
     layout->addWidget(link_);
     layout->addWidget(viewers_);
-    layout->addWidget(who);
+    layout->addWidget(who_);
 
     connect(&host_, &RemoteHost::Listening, this, &RemoteViewWindow::ShowListening);
     connect(&host_, &RemoteHost::StartFailed, this, &RemoteViewWindow::ShowStartFailed);
@@ -121,6 +123,13 @@ void RemoteViewWindow::ReadAddresses() {
         thisPcOnly_->setChecked(true);
     }
     localNetwork_->setEnabled(!addresses_.isEmpty() && !host_.Active());
+}
+
+void RemoteViewWindow::SetAddressSource(AddressSource addresses) {
+    addressSource_ = std::move(addresses);
+    if (!host_.Active()) {
+        ReadAddresses();
+    }
 }
 
 void RemoteViewWindow::showEvent(QShowEvent* event) {
@@ -165,9 +174,15 @@ void RemoteViewWindow::ShowListening(const ListeningAt& at) {
         return; // stopped again before it reported
     }
     const QString link = LinkOf(at);
-    status_->setText(QStringLiteral("On: open this link on the phone, or scan the code."));
     link_->setText(link);
-    qr_->setPixmap(QPixmap::fromImage(QrImageOf(link, QrModulePixels)));
+    // The choice the start was made with (inputs are locked while it runs).
+    if (!localNetwork_->isChecked()) {
+        status_->setText(QStringLiteral("On: open this link in a browser on this PC."));
+        qr_->clear();
+    } else {
+        status_->setText(QStringLiteral("On: open this link on the phone, or scan the code."));
+        qr_->setPixmap(QPixmap::fromImage(QrImageOf(link, QrModulePixels)));
+    }
     stop_->setEnabled(true);
 }
 
@@ -185,6 +200,11 @@ void RemoteViewWindow::ShowStopped() {
     link_->clear();
     qr_->clear();
     EnableInputs(true);
+}
+
+void RemoteViewWindow::ShowWhoMayWatch() {
+    who_->setText(QString::fromUtf8(localNetwork_->isChecked() ? WhoMayWatchOnTheNetwork
+                                                               : WhoMayWatchOnThisPc));
 }
 
 void RemoteViewWindow::ShowViewers(int viewers) {

@@ -14,16 +14,20 @@ class QSpinBox;
 class RemoteHost;
 
 // The "Remote view" window: where the server is to listen (this PC only, or one of the PC's
-// addresses on the local network), the port, Start and Stop, the link with its QR code, the
-// viewers connected now and who may watch. Closing the window stops the server. It only steers
+// addresses on the local network), the port, Start and Stop, the link (with its QR code for a
+// network address; a phone cannot use a link to this PC), the viewers connected now and who may
+// watch, worded for the choice made. Closing the window stops the server. It only steers
 // the host and shows what the host reports. UI thread.
 class RemoteViewWindow : public QWidget {
     Q_OBJECT
 public:
-    // Who may watch, said in the window.
-    static constexpr const char* WhoMayWatch =
-        "anyone on this network who has this link can watch and start or stop the wiggle test; "
-        "nobody can change anything else";
+    // Who may watch, said in the window for the choice of where to listen.
+    static constexpr const char* WhoMayWatchOnTheNetwork =
+        "Anyone on this network who has this link can watch and start or stop the wiggle test; "
+        "nobody can change anything else.";
+    static constexpr const char* WhoMayWatchOnThisPc =
+        "The link works only on this PC: whoever has it here can watch and start or stop the "
+        "wiggle test; nobody can change anything else.";
 
     // Where the addresses offered for the local network come from: by default this PC's. They
     // are read again each time the window is shown while the server is off.
@@ -34,6 +38,9 @@ public:
 
     void Start();
     void Stop();
+    // Offers these addresses for the local network from now on (read at once while the server
+    // is off); for scripts that listen where this PC's interfaces are not (the IPv6 loopback).
+    void SetAddressSource(AddressSource addresses);
 
     // Its parts, for tests.
     QRadioButton* thisPcOnly() const { return thisPcOnly_; }
@@ -58,6 +65,7 @@ private:
     void ShowStartFailed(StartProblem problem, const QString& detail);
     void ShowStopped();
     void ShowViewers(int viewers);
+    void ShowWhoMayWatch();
     void EnableInputs(bool enabled);
 
     RemoteHost& host_;
@@ -73,4 +81,5 @@ private:
     QLabel* link_;
     QLabel* qr_;
     QLabel* viewers_;
+    QLabel* who_;
 };

@@ -182,11 +182,32 @@ std::uint8_t SimulatedRig::ControlRegister() const {
     return latch_.control;
 }
 
+void SimulatedRig::SetSelectSettle(std::chrono::microseconds settle) {
+    const std::lock_guard lock(mutex_);
+    selectSettle_ = settle;
+}
+
 // Runs on the UI thread about once a millisecond: one uncontended lock, no allocation.
 std::uint8_t SimulatedRig::StatusByte() const {
     const std::lock_guard lock(mutex_);
+    const auto now = clock_();
+    const std::uint8_t routed = StatusFor(latch_.control, now);
+    const auto since = now - latch_.written;
+    if (selectSettle_.count() == 0 || since >= selectSettle_) {
+        return routed;
+    }
+    const std::uint8_t before = StatusFor(latch_.previousControl, now);
+    if (since < selectSettle_ / 2) {
+        return before;
+    }
+    // Group lines 0, 2, 4 are status bits 3, 5, 7; lines 1, 3 bits 4, 6.
+    constexpr std::uint8_t NewLines = 0xA8;
+    return static_cast<std::uint8_t>((routed & NewLines) | (before & ~NewLines));
+}
+
+std::uint8_t SimulatedRig::StatusFor(std::uint8_t control, AxisTrack::TimePoint now) const {
     const RigFaults& faults = state_.faults;
-    const int group = RoutedGroup(SeenSelect(latch_.control, faults.multiplexer));
+    const int group = RoutedGroup(SeenSelect(control, faults.multiplexer));
     if (group < 0 || faults.multiplexer.unplugged) {
         return StatusOf(-1, 0, faults, 0);
     }
@@ -194,7 +215,6 @@ std::uint8_t SimulatedRig::StatusByte() const {
     if (latch_.latched && !faults.multiplexer.latchBroken) {
         outputs = latch_.azimuthWord | std::uint32_t{latch_.elevationWord} << 15;
     } else {
-        const auto now = clock_();
         const AxisTrack& az = state_.axes[0];
         const AxisTrack& el = state_.axes[1];
         const std::uint32_t azimuth = az.OutputAt(az.PositionAt(now));
@@ -210,6 +230,8 @@ std::uint8_t SimulatedRig::StatusByte() const {
 // sees nothing at all. Scan worker (any thread in the tests).
 void SimulatedRig::WriteControl(std::uint8_t value) {
     const std::lock_guard lock(mutex_);
+    latch_.previousControl = latch_.control;
+    latch_.written = clock_();
     latch_.control = value;
     const MultiplexerFaults& mux = state_.faults.multiplexer;
     if (mux.unplugged) {

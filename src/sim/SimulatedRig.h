@@ -95,6 +95,13 @@ public:
     // of a group with a floating line).
     void SeedFloating(std::uint64_t seed);
 
+    // How long the multiplexer takes to route a group after a select: until then the status
+    // lines show the group selected before for the first half of it, then a mix of the two
+    // (lines 0, 2 and 4 of the group the new select routes, 1 and 3 of the old one). 0, the
+    // default, routes at once. A real multiplexer takes microseconds; a test makes it long so
+    // that a read taken too early shows.
+    void SetSelectSettle(std::chrono::microseconds settle);
+
     // The positions taken by the last latch.
     int LatchedAzimuth() const;
     int LatchedElevation() const;
@@ -113,6 +120,8 @@ private:
     // The control register and what the latch holds.
     struct Latch {
         std::uint8_t control = 0;
+        std::uint8_t previousControl = 0; // before the last write, shown while it settles
+        AxisTrack::TimePoint written{};   // when the control register was last written
         bool latched = false;
         std::uint16_t azimuthWord = 0, elevationWord = 0;
         std::uint16_t azimuth = 0, elevation = 0;
@@ -124,11 +133,14 @@ private:
     void WriteRegister(std::uint16_t address, std::uint8_t value);
     void WriteControl(std::uint8_t value);
     std::uint64_t NextNoise() const;
+    // The status byte with the control register at `control`; under mutex_.
+    std::uint8_t StatusFor(std::uint8_t control, AxisTrack::TimePoint now) const;
 
     MonotonicClock clock_;
     mutable std::mutex mutex_;
-    State state_; // under mutex_
-    Latch latch_; // under mutex_
+    State state_;                               // under mutex_
+    Latch latch_;                               // under mutex_
+    std::chrono::microseconds selectSettle_{0}; // under mutex_
     std::atomic<std::uint8_t> data_{0};
     mutable std::atomic<std::uint64_t> noise_{0};
 };

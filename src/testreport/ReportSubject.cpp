@@ -35,8 +35,11 @@ ReportSubject LogReportSubject(const LogJudgement& judgement, QString program,
                  {"Time span", LogSpanText(judgement)},
                  {"Cycles", LogExtentText(judgement)}};
     if (!judgement.files.empty()) {
-        s.checked.emplace_back("Port", judgement.files.front().header.port);
-        s.checked.emplace_back("Recorded by", judgement.files.front().header.program);
+        const LogHeader& header = judgement.files.front().header;
+        // A log of the 14 columns names neither.
+        const auto said = [](const std::string& s) { return s.empty() ? "not recorded" : s; };
+        s.checked.emplace_back("Port", said(header.port));
+        s.checked.emplace_back("Recorded by", said(header.program));
     }
     s.caveats = LogCaveats(judgement);
     s.findings = judgement.findings;

@@ -13,6 +13,8 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <QTextDocument>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -30,6 +32,15 @@ QString Settings(const LogAxis& axis) {
 }
 
 } // namespace
+
+void LayOutForPage(QTextDocument& document, const QPageLayout& page) {
+    // Laid out on the page's text area as it is, at the document's 96 dots per inch: printed
+    // without a page size, the document would be given margins of 2 cm of its own inside the
+    // page's, and the trace, wider than what was left, cut at the right.
+    const QSizeF text = page.paintRect(QPageLayout::Inch).size() * 96.0;
+    document.setDocumentMargin(0);
+    document.setPageSize(text);
+}
 
 QString ReportHtml(const ReportSubject& subject, const QString& pictureUrl) {
     const ReportSubject& j = subject;
@@ -140,10 +151,27 @@ bool WriteReport(const ReportSubject& subject, const QString& path, QString& err
         document.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("trace.png")),
                              picture);
         document.setHtml(ReportHtml(subject, QStringLiteral("trace.png")));
+        LayOutForPage(document, pdf.pageLayout());
         document.print(&pdf);
     }
+    // Unbuffered, so that a write the disk refuses fails at once with the system's reason (a
+    // buffered one fails only at the commit, which says "Unknown error").
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        error = file.errorString();
+        return false;
+    }
+    // A write cut short (a full disk after some bytes) leaves no error in the file, only the
+    // system's errno from the call that failed.
+    errno = 0;
+    if (file.write(bytes) != bytes.size()) {
+        const int e = errno;
+        error = e != 0 ? QString::fromLocal8Bit(std::strerror(e)) : file.errorString();
+        file.cancelWriting();
+        file.commit();
+        return false;
+    }
+    if (!file.commit()) {
         error = file.errorString();
         return false;
     }

@@ -2,7 +2,8 @@
 """The remote view's page in a real browser: Debian's chromium, headless, driven through
 chromedriver, opens the page of the simulated-rig program (talvenix-remote-scene, which is
 talvenix-test-sim with its remote view started on 127.0.0.1) and is checked against what the
-rig is made to do.
+rig is made to do; then the same program listening at the IPv6 loopback ([::1]) shows the page
+live.
 
     page_test.py <path to talvenix-remote-scene>
 
@@ -125,6 +126,36 @@ class PageAtTheMast(unittest.TestCase):
                       self.driver.find_element(By.ID, 'levels').get_attribute('class').split())
         self.assertIn('nodata',
                       self.driver.find_element(By.ID, 'status').get_attribute('class').split())
+
+
+class PageOverIpv6(unittest.TestCase):
+    """The program listening at the IPv6 loopback: the link is http://[::1]:port/..., and the
+    page's WebSocket, allowed by the policy's 'self' alone (a policy may not name an IPv6
+    address), connects."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.scene = Scene(SCENE, '::1')
+        cls.driver = browser()
+        cls.driver.get(cls.scene.link)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.driver.quit()
+        status = cls.scene.end()
+        if status != 0:
+            raise AssertionError(f'the program ended with status {status}')
+
+    def test_the_page_is_live_over_ipv6(self):
+        self.assertTrue(self.scene.link.startswith('http://[::1]:'), self.scene.link)
+        self.scene.do('stand 123 45')
+        status = self.driver.find_element(By.ID, 'status-text')
+        try:
+            WebDriverWait(self.driver, PAGE_LIMIT_S, poll_frequency=0.1).until(
+                lambda d: status.text == 'live'
+                and d.find_element(By.ID, 'az-angle').text.strip() == '123.0\u00b0')
+        except Exception:
+            self.fail(f'not live with the angles within {PAGE_LIMIT_S} s; status "{status.text}"')
 
 
 if __name__ == '__main__':

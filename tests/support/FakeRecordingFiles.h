@@ -20,6 +20,7 @@ public:
         std::string bytes;
         std::size_t synced = 0; // bytes on the disk at the last sync
         bool open = true;
+        bool deleted = false; // its name removed while it is open
     };
 
     // The disk's size; the free space is what the files leave of it.
@@ -44,7 +45,7 @@ public:
                 return EEXIST;
             }
         }
-        files.push_back(File{path, {}, 0, true});
+        files.push_back(File{path, {}, 0, true, false});
         file = static_cast<int>(files.size() - 1);
         return 0;
     }
@@ -92,6 +93,11 @@ public:
             return freeSpaceError;
         }
         free = diskBytes - Used();
+        return 0;
+    }
+
+    int Linked(int file, bool& linked) override {
+        linked = !At(file).deleted;
         return 0;
     }
 

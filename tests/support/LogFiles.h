@@ -25,6 +25,7 @@ inline std::string TurningLog(int cycles, std::uint16_t azOr = 0) {
         r.AzLB = word & LogGroups()[0].weights;
         r.AzMB = word & LogGroups()[1].weights;
         r.AzHB = word & LogGroups()[2].weights;
+        Derive(r); // the positions and angles the lines that are held make
         rows.push_back(r);
     }
     return Text(Header(), rows);

@@ -3,6 +3,8 @@
 // Logs made for tests: rows of a healthy Gray encoder pair, whole log texts, and readable
 // failure output for rows.
 
+#include "Decode.h"
+#include "GrayTables.h"
 #include "GroupWiring.h"
 #include "LogHeader.h"
 #include "LogReader.h"
@@ -48,6 +50,36 @@ inline LogRow Row(std::int64_t ms, int az, int el, LogMarks marks = {}) {
     std::copy_n(elText.begin(), std::min<std::size_t>(elText.size(), 5), r.ElAngle.begin());
     r.marks = marks;
     return r;
+}
+
+// Makes the row's derived columns again from its group values and settings, as the scan does
+// (an axis decoded in neither code keeps what it has).
+inline void Derive(LogRow& r) {
+    EnsureGrayTables();
+    TCycleValues c;
+    c.AzLB = r.AzLB;
+    c.AzMB = r.AzMB;
+    c.AzHB = r.AzHB;
+    c.ElLB = r.ElLB;
+    c.ElHB = r.ElHB;
+    DecodeAgain(c, ModesOf(r), SettingsOf(r), GrayDecTab, true);
+    const auto text = [](const TShortText& t) {
+        std::string_view v = t.View();
+        v.remove_prefix(std::min(v.find_first_not_of(' '), v.size()));
+        std::array<char, 6> a{};
+        std::copy_n(v.begin(), std::min<std::size_t>(v.size(), 5), a.begin());
+        return a;
+    };
+    if (r.az.code != LogCode::None) {
+        r.AzGray = r.az.code == LogCode::Gray ? c.AzGray : r.AzGray;
+        r.AzBin = c.AzBin;
+        r.AzAngle = text(c.AzDegStr);
+    }
+    if (r.el.code != LogCode::None) {
+        r.ElGray = r.el.code == LogCode::Gray ? c.ElGray : r.ElGray;
+        r.ElBin = c.ElBin;
+        r.ElAngle = text(c.ElDegStr);
+    }
 }
 
 inline std::string Text(const LogHeader& header, const std::vector<LogRow>& rows) {

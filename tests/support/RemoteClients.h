@@ -7,6 +7,7 @@
 #include "EventLoopWait.h"
 #include "RemoteHost.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QTcpSocket>
 #include <QWebSocket>
@@ -179,6 +180,12 @@ private:
     int fd_ = -1;
     bool connected_ = false;
 };
+
+// The process's open file handles now.
+inline int OpenHandles() {
+    return static_cast<int>(
+        QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
+}
 
 // What the server holds now, as it reports it.
 inline ServerCounts CountsOf(RemoteHost& host) {

@@ -5,6 +5,7 @@
 #include "ScanCycle.h"
 #include "VirtualClock.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -68,6 +69,9 @@ public:
     ScanContext context;
     std::vector<unsigned> waits; // the settle times, in order
     unsigned steps = 0;          // steps of the waits for a fresh read
+    // 0: one poll at the end of each wait; else one every this many ms within it, as the UI
+    // thread polls about once a millisecond.
+    unsigned pollEveryMs = 0;
 
     TGrayTable grayCodes{};
     TGrayTable grayDecTab{};
@@ -86,9 +90,12 @@ private:
         Pass(ms);
     }
     void Pass(unsigned ms) {
-        clock_->AdvanceMs(ms);
-        if (PollRuns()) {
-            Poll();
+        const unsigned each = pollEveryMs == 0 ? ms : pollEveryMs;
+        for (unsigned passed = 0; passed < ms; passed += each) {
+            clock_->AdvanceMs(std::min(each, ms - passed));
+            if (PollRuns()) {
+                Poll();
+            }
         }
     }
 };
