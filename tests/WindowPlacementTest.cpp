@@ -20,6 +20,8 @@ const std::vector<WindowForm> RigPanel{{{764, 436}, {764, 436}}, {{400, 600}, {3
 const std::vector<WindowForm> LineCheck{{{1440, 720}, {1150, 500}}, {{560, 720}, {380, 560}}};
 // The remote view: one form.
 const std::vector<WindowForm> RemoteView{{{375, 446}, {300, 400}}};
+// The rig panel whose compact form scrolls where it is low.
+const std::vector<WindowForm> ScrollingRigPanel{{{764, 436}, {764, 436}}, {{400, 600}, {380, 200}}};
 
 TEST(PlaceBesideMainWindowTest, BesideTheMainWindowOnTheSideWithRoom) {
     struct Row {
@@ -85,6 +87,13 @@ TEST(PlaceBesideMainWindowTest, BesideTheMainWindowOnTheSideWithRoom) {
          RemoteView,
          {17, 193, 377, 467},
          0},
+        {"1366 x 768 with windows left and right of it: the rig panel whole over one of them, "
+         "not squeezed below it",
+         {0, 0, 1366, 736},
+         {{0, 0, 394, 736}, {850, 193, 377, 467}},
+         ScrollingRigPanel,
+         {850, 115, 402, 621},
+         1},
         {"everything taken: the remote view right of it, over the other window",
          {0, 0, 1280, 720},
          {{850, 0, 430, 720}, {0, 0, 394, 720}},

@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -167,7 +168,12 @@ void RemoteViewWindow::ShowListening(const ListeningAt& at) {
     const QString link = LinkOf(at);
     status_->setText(QStringLiteral("On: open this link on the phone, or scan the code."));
     link_->setText(link);
-    qr_->setPixmap(QPixmap::fromImage(QrImageOf(link, QrModulePixels)));
+    // Each module a whole number of the screen's own pixels, so that the code stays sharp on a
+    // scaled screen.
+    const qreal ratio = devicePixelRatioF();
+    QImage code = QrImageOf(link, std::max(1, qRound(QrModulePixels * ratio)));
+    code.setDevicePixelRatio(ratio);
+    qr_->setPixmap(QPixmap::fromImage(code));
     stop_->setEnabled(true);
 }
 

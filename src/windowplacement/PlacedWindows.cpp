@@ -32,11 +32,14 @@ bool FrameKnown(const QWidget& window) {
     return window.frameGeometry() != window.geometry();
 }
 
-std::vector<WindowForm> FormsOf(const QWidget& window) {
-    if (const auto* forms = dynamic_cast<const WindowForms*>(&window)) {
+// A window that does not lay itself out for the space it gets is shown whole: its size hint
+// holds, for its wrapped texts, the height their width needs, which its least size does not.
+std::vector<WindowForm> FormsOf(QWidget& window) {
+    if (auto* forms = dynamic_cast<WindowForms*>(&window)) {
         return forms->Forms();
     }
-    return {{window.sizeHint(), window.minimumSizeHint().expandedTo(window.minimumSize())}};
+    const QSize whole = window.sizeHint().expandedTo(window.minimumSize());
+    return {{whole, whole}};
 }
 
 QRect FreeAreaOf(const QScreen* screen) {

@@ -50,11 +50,15 @@ struct Candidate {
     QRect frame;
     bool roomy = false;      // the side has room for the form's minimum
     long long covered = 0;   // pixels of the main window it covers
+    bool whole = false;      // at the form's preferred size
     bool coversOpen = false; // it overlaps another window of ours
     int sideOrder = 0;
 
-    // Less covered, then clear of our other windows, then larger, then the earlier side.
-    auto Rank() const { return std::make_tuple(covered, coversOpen, -Area(frame), sideOrder); }
+    // Less of the main window covered, then whole, then clear of our other windows, then
+    // larger, then the earlier side.
+    auto Rank() const {
+        return std::make_tuple(covered, !whole, coversOpen, -Area(frame), sideOrder);
+    }
 };
 
 Candidate CandidateOn(Side side, const ScreenSpace& space, QSize preferred, QSize minimum) {
@@ -88,6 +92,7 @@ Candidate CandidateOn(Side side, const ScreenSpace& space, QSize preferred, QSiz
         break;
     }
     c.frame = QRect(QPoint(x, y), size);
+    c.whole = size == preferred;
     c.covered = Area(c.frame.intersected(main));
     c.coversOpen = std::any_of(space.open.begin(), space.open.end(),
                                [&](const QRect& other) { return c.frame.intersects(other); });

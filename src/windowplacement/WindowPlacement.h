@@ -22,13 +22,14 @@ struct Placement {
     std::size_t form = 0; // which of the window's forms this size holds
 };
 
-// Where a window opens: beside the main window, on the side with room for it (right of it,
-// below it, left of it or above it, in that order of choice where the room is the same; a side
-// no other window of ours uses comes first), at its preferred size where that fits and else as
-// large as the room allows down to its minimum, aligned with the main window's top or left
-// edge. Its forms are tried the roomiest first. Where no side has room for even the last
-// form's minimum, that form goes where it covers the least of the main window. `frame` is the
-// window manager's frame around a window's contents; `forms` must not be empty.
+// Where a window opens: beside the main window, on a side with room for it (right of it, below
+// it, left of it or above it), at its preferred size where that fits and else as large as the
+// room allows down to its minimum, aligned with the main window's top or left edge. Its forms
+// are tried the roomiest first. Of the sides with room, one that takes the window whole comes
+// first, then one no other window of ours uses, then the larger, then the first in that order.
+// Where no side has room for even the last form's minimum, that form goes where it covers the
+// least of the main window. `frame` is the window manager's frame around a window's contents;
+// `forms` must not be empty.
 Placement PlaceBesideMainWindow(const ScreenSpace& space, const std::vector<WindowForm>& forms,
                                 const QMargins& frame);
 
