@@ -175,6 +175,8 @@ void LineCheckWindow::BuildLayout() {
     row->setContentsMargins(0, 0, 0, 0);
     tabs_ = new QTabWidget;
     tabs_->setObjectName(QStringLiteral("parts"));
+    // Every tab's name in sight: the window is never narrower than the tabs.
+    tabs_->setUsesScrollButtons(false);
 
     auto* layout = new QVBoxLayout(this);
     // The window's least size is that of its tabs (MeasureForms), not of what it shows now.

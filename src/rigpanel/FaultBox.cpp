@@ -138,6 +138,9 @@ void FaultBox::SetCompact(bool compact) {
     delete layout();
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(4);
+    if (compact) {
+        grid->setVerticalSpacing(2); // three blocks of five rows, one above the other
+    }
     // Where group g's column starts, and the row of its name.
     const auto columnOf = [compact](int g) {
         return 1 + 2 * (compact ? g % GroupsPerCompactBlock : g);

@@ -55,6 +55,7 @@ RigPanel::RigPanel(SimulatedRig& rig, QWidget* parent) : QWidget(parent) {
     wide->addLayout(new QHBoxLayout);
     tabs_ = new QTabWidget;
     tabs_->setObjectName(QStringLiteral("RigTabs"));
+    tabs_->setUsesScrollButtons(false);
     axesPage_ = new QWidget;
     auto* axes = new QVBoxLayout(axesPage_);
     axes->addStretch(1);

@@ -8,6 +8,7 @@
 // row fails, 2 if the program could not be driven. With WINDOW_FIT_PICTURES naming a folder, it
 // also saves there a picture of each window's contents in each of its tabs, for a look by eye.
 
+#include "ControlsInSight.h"
 #include "EventLoopWait.h"
 #include "Form1.h"
 #include "Program.h"
@@ -15,15 +16,10 @@
 #include "SimulatedRigProgram.h"
 
 #include <QAbstractButton>
-#include <QAbstractSpinBox>
 #include <QApplication>
-#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QLineEdit>
 #include <QScreen>
-#include <QSet>
-#include <QSlider>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -73,49 +69,6 @@ bool Settled(QWidget& window) {
         8000);
 }
 
-// The controls a user works with.
-bool IsControl(const QWidget* w) {
-    return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QComboBox*>(w) ||
-           qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QSlider*>(w) ||
-           (qobject_cast<const QLineEdit*>(w) &&
-            !qobject_cast<const QAbstractSpinBox*>(w->parentWidget()));
-}
-
-QString NameOf(const QWidget* w) {
-    if (const auto* b = qobject_cast<const QAbstractButton*>(w); b && !b->text().isEmpty()) {
-        return b->text();
-    }
-    return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
-                                     : w->objectName();
-}
-
-// The controls now shown in the window that are cut off (by the window, a part of it or the
-// screen's edge) or squeezed below their least size.
-void FindCutControls(QWidget& window, const QRect& free, QStringList& cut,
-                     QSet<const QWidget*>& seen) {
-    for (QWidget* w : window.findChildren<QWidget*>()) {
-        if (!IsControl(w) || !w->isVisible() || w->window() != &window) {
-            continue;
-        }
-        seen.insert(w);
-        const QRect whole(w->mapToGlobal(QPoint(0, 0)), w->size());
-        QRect shown = whole;
-        for (QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
-            shown &= QRect(p->mapToGlobal(QPoint(0, 0)), p->size());
-            if (p->isWindow()) {
-                break;
-            }
-        }
-        const QSize least = w->minimumSizeHint();
-        const bool squeezed = w->width() < least.width() || w->height() < least.height();
-        if (shown != whole || !free.contains(whole) || squeezed) {
-            if (!cut.contains(NameOf(w))) {
-                cut << NameOf(w);
-            }
-        }
-    }
-}
-
 void SavePicture(QWidget& window, const QString& part) {
     const QString folder = qEnvironmentVariable("WINDOW_FIT_PICTURES");
     if (folder.isEmpty()) {
@@ -125,32 +78,9 @@ void SavePicture(QWidget& window, const QString& part) {
     QString name = QStringLiteral("%1x%2-%3-%4%5.png")
                        .arg(screen.width())
                        .arg(screen.height())
-                       .arg(simulatedRigProgram ? "sim" : "test", window.objectName(), part);
+                       .arg(simulatedRigProgram ? "sim" : "test", window.objectName(),
+                            part.isEmpty() ? QString() : QStringLiteral("-") + part);
     window.grab().save(QDir(folder).filePath(name.replace(' ', '-')));
-}
-
-// Each tab of each tab widget in turn: a control in a tab is reachable once its tab is chosen.
-void CheckControlsInEveryTab(QWidget& window, const QRect& free, QStringList& cut,
-                             QSet<const QWidget*>& seen) {
-    const QList<QTabWidget*> tabWidgets = window.findChildren<QTabWidget*>();
-    FindCutControls(window, free, cut, seen);
-    SavePicture(window, QString());
-    for (QTabWidget* tabs : tabWidgets) {
-        if (!tabs->isVisible()) {
-            continue;
-        }
-        const int chosen = tabs->currentIndex();
-        for (int i = 0; i < tabs->count(); ++i) {
-            if (i == chosen) {
-                continue;
-            }
-            tabs->setCurrentIndex(i);
-            QTest::qWait(100);
-            FindCutControls(window, free, cut, seen);
-            SavePicture(window, QStringLiteral("-") + tabs->tabText(i));
-        }
-        tabs->setCurrentIndex(chosen);
-    }
 }
 
 // The parts of the main window that must stay in sight, and the windows of ours that cover one.
@@ -211,9 +141,9 @@ void CheckWindow(const TForm1& main, QWidget* window, const QString& how) {
     const QRect free = main.screen()->availableGeometry();
     const QRect frame = window->frameGeometry();
     const bool within = free.contains(frame);
-    QStringList cut;
     QSet<const QWidget*> seen;
-    CheckControlsInEveryTab(*window, free, cut, seen);
+    const QStringList cut = CutControls(*window, free, &seen);
+    InEveryTab(*window, [&](const QString& tab) { SavePicture(*window, tab); });
     const QStringList covered = CoveredValues(main);
     const QString controls = cut.isEmpty()
                                  ? QStringLiteral("%1 whole").arg(seen.size())
