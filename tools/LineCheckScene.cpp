@@ -1,8 +1,10 @@
 // talvenix-line-check-scene: the simulated-rig program as talvenix-test-sim runs it, on a rig
-// in its default motion with line L5 stuck inactive, staged for the README's picture of the
-// line check. After a while its F2 entry opens the line check; once it has redrawn, the program
-// prints its rectangle on the screen ("WxH+X+Y") for scripts/screenshot.
+// in its default motion with line L5 stuck inactive, staged for the README's pictures of the
+// line check. After a while its F2 entry opens the line check (at the screen's top left at
+// 1440 x 720, or with "--as-placed" where it opens); once it has redrawn, the program prints its
+// rectangle on the screen ("WxH+X+Y") for scripts/screenshot.
 
+#include "LineCheckWindow.h"
 #include "SceneSteps.h"
 #include "SimulatedRig.h"
 #include "SimulatedRigProgram.h"
@@ -19,9 +21,8 @@ constexpr int DrawMs = 2500;
 void AtApplicationStart() {
     QTimer::singleShot(TurningMs, qApp, [] {
         scene::PressMainWindowKey(QKeySequence(Qt::Key_F2));
-        if (QWidget* w = scene::TopLevel(QStringLiteral("LineCheckWindow"))) {
-            w->move(0, 0);
-        }
+        scene::PutAtTopLeft(scene::TopLevel(QStringLiteral("LineCheckWindow")),
+                            LineCheckWindow::PreferredSize);
         QTimer::singleShot(DrawMs, qApp,
                            [] { scene::PrintRectangleOf(QStringLiteral("LineCheckWindow")); });
     });
@@ -30,7 +31,8 @@ Q_COREAPP_STARTUP_FUNCTION(AtApplicationStart)
 
 } // namespace
 
-int main(int, char** argv) {
+int main(int argc, char** argv) {
+    scene::ReadArguments(argc, argv);
     SimulatedRig rig;
     rig.SetLineFault(5, {LineFaultKind::StuckInactive, -1});
     rig.StartMotion();
