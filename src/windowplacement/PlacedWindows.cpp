@@ -73,6 +73,8 @@ void PlacedWindows::Show(QWidget& window, Activation activation) {
         Place(window);
     }
     window.setAttribute(Qt::WA_ShowWithoutActivating, activation == Activation::Leave);
+    // A window the user minimized comes back as it was.
+    window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
     window.show();
     window.raise();
     if (activation == Activation::Activate) {

@@ -52,7 +52,7 @@ QString RectText(const QRect& logical, qreal ratio) {
 }
 
 // Shown and framed by the window manager, and its frame unchanged for a while: the window
-// manager has placed it and the program has laid it out.
+// manager has placed it and the program has laid it out. Up to 20 s, for a busy machine.
 bool Settled(QWidget& window) {
     QElapsedTimer steady;
     QRect last;
@@ -66,7 +66,7 @@ bool Settled(QWidget& window) {
             }
             return steady.elapsed() > 400;
         },
-        8000);
+        20000);
 }
 
 void SavePicture(QWidget& window, const QString& part) {
@@ -194,7 +194,12 @@ QString MakePortReadsFail(TForm1& main) {
 void Drive() {
     auto* main = qobject_cast<TForm1*>(TopLevel("Form1"));
     if (!main || !Settled(*main)) {
-        std::fprintf(stderr, "window_fit_check: the main window was not shown\n");
+        std::fprintf(stderr,
+                     "window_fit_check: the main window was not shown framed by a window manager "
+                     "(shown: %d, frame %s, contents %s)\n",
+                     main && main->isVisible(),
+                     main ? qPrintable(RectText(main->frameGeometry(), 1)) : "-",
+                     main ? qPrintable(RectText(main->geometry(), 1)) : "-");
         QCoreApplication::exit(2);
         return;
     }
