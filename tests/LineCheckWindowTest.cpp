@@ -1,9 +1,11 @@
 // The "Line check" window, offscreen: what it shows, Reset, Save log and its failure, the live
-// check's report and its failure, and that it draws only while it is shown.
+// check's report and its failure, that it draws only while it is shown, and how it lays its
+// parts out for the space it gets.
 
 #include "LineCheckWindow.h"
 
 #include "BackgroundRereading.h"
+#include "ControlsInSight.h"
 #include "LineCheck.h"
 #include "LogControls.h"
 #include "LogReader.h"
@@ -12,13 +14,16 @@
 #include "PositionTrace.h"
 #include "ReportSaving.h"
 #include "SyntheticCycles.h"
+#include "WigglePanel.h"
 
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -363,6 +368,85 @@ TEST_F(LineCheckWindowTest, AReportThatCannotBeWrittenSaysWhyAndLeavesNoFile) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{"report.pdf"});
     EXPECT_TRUE(QDir(dir.filePath("report.pdf")).isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+using Arrangement = LineCheckWindow::Arrangement;
+
+// The window at sizes a window manager gives it beside the classic main window: its parts side
+// by side where they fit, else as tabs; either way every control whole, and the parts shown
+// again when it grows back.
+TEST_F(LineCheckWindowTest, LaysItsPartsOutForTheSpaceItGets) {
+    window.show();
+    struct Row {
+        const char* name;
+        QSize size;
+        Arrangement arrangement;
+    };
+    const Row rows[] = {
+        {"its preferred size", {1440, 720}, Arrangement::SideBySide},
+        {"right of it on 1366 x 768", {514, 711}, Arrangement::Tabs},
+        {"below it on 1920 x 1080", {1440, 570}, Arrangement::SideBySide},
+        {"left of it on 1280 x 720", {392, 663}, Arrangement::Tabs},
+        {"its least size", window.minimumSize(), Arrangement::Tabs},
+    };
+    for (const Row& row : rows) {
+        window.resize(row.size);
+        QTest::qWait(50);
+        EXPECT_EQ(window.size(), row.size) << row.name;
+        EXPECT_EQ(window.arrangement(), row.arrangement) << row.name;
+        if (row.arrangement == Arrangement::SideBySide) {
+            EXPECT_FALSE(window.tabs()->isVisible()) << row.name;
+            EXPECT_TRUE(window.lineTable()->isVisible() && window.axisTable()->isVisible() &&
+                        window.wiggle()->isVisible())
+                << row.name;
+        } else {
+            ASSERT_TRUE(window.tabs()->isVisible()) << row.name;
+            ASSERT_EQ(window.tabs()->count(), 3) << row.name;
+            EXPECT_EQ(window.tabs()->tabText(0), "Lines");
+            EXPECT_EQ(window.tabs()->tabText(1), "Axes and trace");
+            EXPECT_EQ(window.tabs()->tabText(2), "Wiggle test");
+        }
+        const QRect shown(window.mapToGlobal(QPoint(0, 0)), window.size());
+        EXPECT_EQ(CutControls(window, shown), QStringList()) << row.name;
+    }
+}
+
+// What the window asks of the screen: its three parts side by side at 1440 x 720, down to what
+// they need in a row; as tabs, down to a size that fits left of the classic main window on a
+// 1280 x 720 screen with a panel (394 x 688, less a frame of 8 x 32).
+TEST_F(LineCheckWindowTest, ItsLeastSizeFitsBesideTheMainWindowOnALaptop) {
+    const std::vector<WindowForm> forms = window.Forms();
+    ASSERT_EQ(forms.size(), 2u);
+    EXPECT_EQ(forms[0].preferred, QSize(1440, 720));
+    EXPECT_LE(forms[1].minimum.width(), 394 - 8);
+    EXPECT_LE(forms[1].minimum.height(), 688 - 32);
+    EXPECT_EQ(window.minimumSize(), forms[1].minimum);
+    EXPECT_GE(forms[0].minimum.width(), forms[1].minimum.width());
+    EXPECT_GE(forms[0].minimum.height(), forms[1].minimum.height());
+}
+
+// Narrow, the lines' table scrolls sideways, so each line's verdict, level and changes follow
+// its name; wide again, the columns are in their order.
+TEST_F(LineCheckWindowTest, NarrowEachLinesVerdictFollowsItsName) {
+    QHeaderView* columns = window.lineTable()->horizontalHeader();
+    window.resize(392, 663);
+    window.show();
+    QTest::qWait(50);
+    QStringList order;
+    for (int shown = 0; shown < columns->count(); ++shown) {
+        order << window.lineTable()->horizontalHeaderItem(columns->logicalIndex(shown))->text();
+    }
+    EXPECT_EQ(order, (QStringList{"Line", "Verdict", "Level", "Changes", "Since change", "Axis bit",
+                                  "Group", "Pin"}));
+    window.resize(1440, 720);
+    QTest::qWait(50);
+    for (int shown = 0; shown < columns->count(); ++shown) {
+        EXPECT_EQ(columns->logicalIndex(shown), shown);
+    }
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "QtPrinters.h"
 #include "RecordingPort.h"
 #include "RemoteViewWindow.h"
+#include "ScratchSettings.h"
 #include "SimulatedRigProgram.h"
 
 #include <QAction>
@@ -217,6 +218,7 @@ TEST(ProgramEntry, SimulatedRigProgramShowsThePanelBesideAndEndsWhenTheMainWindo
 // No application object here: the entry under test makes its own. The offscreen screen is
 // given the size of a rig PC's, so that the panel fits beside the main window.
 int main(int argc, char** argv) {
+    const ScratchSettings settings;
     std::filesystem::path screens;
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     if (platform.isEmpty() || platform == "offscreen") {

@@ -1,8 +1,9 @@
-// The "Simulated rig" window on its own, offscreen: its controls steer the rig, and it shows
-// what the rig holds without writing anything back.
+// The "Simulated rig" window on its own, offscreen: its controls steer the rig, it shows what
+// the rig holds without writing anything back, and it lays itself out for the space it gets.
 
 #include "RigPanel.h"
 
+#include "ControlsInSight.h"
 #include "FaultChoices.h"
 #include "QtPrinters.h"
 #include "VirtualClock.h"
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -230,6 +232,50 @@ TEST_F(RigPanelTest, TheShownWindowRefreshesItselfAndTheHiddenOneDoesNot) {
     clock.Advance(5s);
     QTest::qWait(3 * RigPanel::RefreshMs);
     EXPECT_EQ(position->value(), 5);
+}
+
+} // namespace
+
+namespace {
+
+// Wide where it has the room: both axes side by side above the wiring faults. Compact beside the
+// classic main window on a 1280 x 720 screen with a panel (430 x 688 right of it, less a frame
+// of 8 x 32): the axes in one tab, the faults in another, every control whole; lower still,
+// the tabs scroll.
+TEST_F(RigPanelTest, OnASmallScreenItsAxesAndFaultsAreTabsThatFitBesideTheMainWindow) {
+    const std::vector<WindowForm> forms = panel.Forms();
+    ASSERT_EQ(forms.size(), 2u);
+    EXPECT_LE(forms[1].preferred.width(), 430 - 8);
+    EXPECT_LE(forms[1].preferred.height(), 688 - 32);
+    EXPECT_EQ(panel.minimumSize(), forms[1].minimum);
+    struct Row {
+        const char* name;
+        QSize size;
+        RigPanel::Arrangement arrangement;
+        bool whole;
+    };
+    const Row rows[] = {
+        {"wide", forms[0].preferred, RigPanel::Arrangement::Wide, true},
+        {"compact", forms[1].preferred, RigPanel::Arrangement::Compact, true},
+        {"wide again", forms[0].preferred + QSize(40, 40), RigPanel::Arrangement::Wide, true},
+        {"compact and low",
+         {forms[1].preferred.width(), 400},
+         RigPanel::Arrangement::Compact,
+         false},
+    };
+    for (const Row& row : rows) {
+        panel.resize(row.size);
+        QTest::qWait(50);
+        EXPECT_EQ(panel.arrangement(), row.arrangement) << row.name;
+        EXPECT_EQ(panel.tabs()->isVisible(), row.arrangement == RigPanel::Arrangement::Compact)
+            << row.name;
+        const QRect shown(panel.mapToGlobal(QPoint(0, 0)), panel.size());
+        QSet<const QWidget*> seen;
+        const QStringList cut = CutControls(panel, shown, &seen);
+        EXPECT_EQ(cut.isEmpty(), row.whole) << row.name << ": " << cut.join(", ").toStdString();
+        // The 25 lines' choosers, and the axes' and the multiplexer's controls: all reachable.
+        EXPECT_EQ(seen.size(), 50) << row.name;
+    }
 }
 
 } // namespace

@@ -54,25 +54,6 @@ protected:
     QWidget* panel = nullptr;
 };
 
-TEST(PlaceBesideTest, RightOfTheMainWindowAndWithinTheScreen) {
-    const QRect mainFrame(402, 193, 438, 228);
-    const QSize panel(764, 436); // 780 x 476 with room for its frame
-    struct Row {
-        const char* screen;
-        QRect room;
-        QPoint at;
-    };
-    const Row rows[] = {
-        {"1920 x 1080", {0, 0, 1920, 1040}, {852, 193}},
-        {"1366 x 768", {0, 0, 1366, 738}, {586, 193}},
-        {"800 x 600", {0, 0, 800, 600}, {20, 124}},
-        {"too small", {0, 0, 640, 400}, {0, 0}},
-    };
-    for (const Row& row : rows) {
-        EXPECT_EQ(PlaceBeside(mainFrame, panel, row.room), row.at) << row.screen;
-    }
-}
-
 TEST_F(RigPanelWindow, ShownBesideWhileTheMainWindowKeepsFocusAndLayout) {
     EXPECT_TRUE(panel->isVisible());
     EXPECT_EQ(panel->windowTitle(), "Simulated rig");

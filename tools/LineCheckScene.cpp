@@ -1,11 +1,13 @@
 // talvenix-line-check-scene: the simulated-rig program as talvenix-test-sim runs it, on a rig
-// in its default motion with line L5 stuck inactive, staged for the README's picture of the
-// line check. After a while its F2 entry opens the line check; once it has redrawn, the program
-// prints its rectangle on the screen ("WxH+X+Y") for scripts/screenshot.
+// in its default motion with line L5 stuck inactive, staged for the README's pictures of the
+// line check. After a while its F2 entry opens the line check (at the screen's top left at
+// 1440 x 720, or with "--as-placed" where it opens); once it has redrawn, the program prints its
+// rectangle on the screen ("WxH+X+Y") for scripts/screenshot.
 //
-// With the argument "repaired", L5 is stuck only for the first 20 s and then repaired: the
-// picture of a repaired fault, marked in the trace where it was seen gone.
+// With "--repaired", L5 is stuck only for the first 20 s and then repaired: the picture of a
+// repaired fault, marked in the trace where it was seen gone.
 
+#include "LineCheckWindow.h"
 #include "SceneSteps.h"
 #include "SimulatedRig.h"
 #include "SimulatedRigProgram.h"
@@ -32,9 +34,8 @@ void AtApplicationStart() {
     }
     QTimer::singleShot(repaired ? RepairedTurningMs : TurningMs, qApp, [] {
         scene::PressMainWindowKey(QKeySequence(Qt::Key_F2));
-        if (QWidget* w = scene::TopLevel(QStringLiteral("LineCheckWindow"))) {
-            w->move(0, 0);
-        }
+        scene::PutAtTopLeft(scene::TopLevel(QStringLiteral("LineCheckWindow")),
+                            LineCheckWindow::PreferredSize);
         QTimer::singleShot(DrawMs, qApp,
                            [] { scene::PrintRectangleOf(QStringLiteral("LineCheckWindow")); });
     });
@@ -44,7 +45,10 @@ Q_COREAPP_STARTUP_FUNCTION(AtApplicationStart)
 } // namespace
 
 int main(int argc, char** argv) {
-    repaired = argc > 1 && std::string(argv[1]) == "repaired";
+    scene::ReadArguments(argc, argv);
+    for (int i = 1; i < argc; ++i) {
+        repaired = repaired || std::string(argv[i]) == "--repaired";
+    }
     SimulatedRig rig;
     stagedRig = &rig;
     rig.SetLineFault(5, {LineFaultKind::StuckInactive, -1});

@@ -1,7 +1,8 @@
 // talvenix-rig-scene: the simulated-rig program as talvenix-test-sim runs it, on a rig staged
-// for the README's picture: standing at azimuth 123 and elevation 45, with line L7 stuck
+// for the README's pictures: standing at azimuth 123 and elevation 45, with line L7 stuck
 // active. Once both windows are up it prints each one's rectangle on the screen ("WxH+X+Y", one
-// a line) for scripts/screenshot to cut out.
+// a line) for scripts/screenshot to cut out. With "--as-placed" the rig window, where it has
+// tabs (on a small screen), shows its wiring faults.
 
 #include "SceneSteps.h"
 #include "SimulatedRig.h"
@@ -23,13 +24,21 @@ void PrintWindowRectangles() {
 }
 
 void AtApplicationStart() {
-    QTimer::singleShot(SettleMs, qApp, PrintWindowRectangles);
+    QTimer::singleShot(SettleMs, qApp, [] {
+        if (scene::AsPlaced()) {
+            scene::ChooseTab(scene::TopLevel(QStringLiteral("RigPanel")),
+                             QStringLiteral("Wiring faults"));
+        }
+        // Time to draw the tab.
+        QTimer::singleShot(300, qApp, PrintWindowRectangles);
+    });
 }
 Q_COREAPP_STARTUP_FUNCTION(AtApplicationStart)
 
 } // namespace
 
-int main(int, char** argv) {
+int main(int argc, char** argv) {
+    scene::ReadArguments(argc, argv);
     SimulatedRig rig;
     rig.SetAzimuth(123);
     rig.SetElevation(45);

@@ -2,25 +2,8 @@
 
 #include <QAction>
 #include <QPointer>
-#include <QScreen>
+#include <QSettings>
 #include <QWidget>
-#include <algorithm>
-
-namespace {
-
-// Room left between the main window's frame and the window beside it.
-constexpr int Gap = 12;
-// Room for a window manager's frame: borders and a title bar.
-constexpr QSize FrameAllowance(16, 40);
-
-} // namespace
-
-QPoint PlaceBeside(const QRect& mainFrame, const QSize& size, const QRect& room) {
-    const QSize framed = size + FrameAllowance;
-    const int x = std::min(mainFrame.right() + 1 + Gap, room.right() + 1 - framed.width());
-    const int y = std::min(mainFrame.top(), room.bottom() + 1 - framed.height());
-    return {std::max(x, room.left()), std::max(y, room.top())};
-}
 
 QAction* AddMainWindowEntry(QWidget& mainWindow, const QString& text, const QKeySequence& key,
                             std::function<void()> open) {
@@ -36,7 +19,8 @@ QAction* AddMainWindowEntry(QWidget& mainWindow, const QString& text, const QKey
     return action;
 }
 
-ExtraWindows::ExtraWindows(QWidget& mainWindow) : main_(mainWindow) {}
+ExtraWindows::ExtraWindows(QWidget& mainWindow, std::unique_ptr<QSettings> settings)
+    : main_(mainWindow), placed_(mainWindow, std::move(settings)) {}
 
 ExtraWindows::~ExtraWindows() = default;
 
@@ -44,7 +28,7 @@ QWidget& ExtraWindows::Add(std::unique_ptr<QWidget> window, const QString& menuT
                            const QKeySequence& key, AtStart atStart) {
     QWidget& added = *window;
     added.setAttribute(Qt::WA_QuitOnClose, false);
-    AddMainWindowEntry(main_, menuText, key, [target = QPointer<QWidget>(&added)] {
+    AddMainWindowEntry(main_, menuText, key, [this, target = QPointer<QWidget>(&added)] {
         if (target) {
             Open(*target);
         }
@@ -58,18 +42,14 @@ QWidget& ExtraWindows::Add(std::unique_ptr<QWidget> window, const QString& menuT
 
 void ExtraWindows::ShowStartWindows() {
     for (QWidget* window : shownAtStart_) {
-        window->adjustSize();
-        const QScreen* screen = main_.screen();
-        const QRect room = screen ? screen->availableGeometry() : QRect(main_.frameGeometry());
-        window->move(PlaceBeside(main_.frameGeometry(), window->size(), room));
-        window->setAttribute(Qt::WA_ShowWithoutActivating, true);
-        window->show();
+        placed_.Show(*window, PlacedWindows::Activation::Leave);
     }
 }
 
 void ExtraWindows::Open(QWidget& window) {
-    window.setAttribute(Qt::WA_ShowWithoutActivating, false);
-    window.show();
-    window.raise();
-    window.activateWindow();
+    placed_.Show(window, PlacedWindows::Activation::Activate);
+}
+
+void ExtraWindows::ShowWithoutActivating(QWidget& window) {
+    placed_.Show(window, PlacedWindows::Activation::Leave);
 }

@@ -1,9 +1,8 @@
 #pragma once
 
+#include "PlacedWindows.h"
+
 #include <QKeySequence>
-#include <QPoint>
-#include <QRect>
-#include <QSize>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -19,19 +18,17 @@ class QWidget;
 QAction* AddMainWindowEntry(QWidget& mainWindow, const QString& text, const QKeySequence& key,
                             std::function<void()> open);
 
-// Where a window of the given size goes beside the main window: to the right of its frame, top
-// edges level, and moved back as far as needed to lie within room (the screen's free area),
-// leaving space for a window frame that is unknown until the window is first shown.
-QPoint PlaceBeside(const QRect& mainFrame, const QSize& size, const QRect& room);
-
 // The windows a program shows besides its main window, each with its entry in the main
 // window's context menu and its key. Closing such a window only hides it, and it never keeps
-// the program running: the program ends when the main window closes. UI thread.
+// the program running: the program ends when the main window closes. Each opens where the user
+// last left it, else beside the main window, clear of it (PlacedWindows). UI thread.
 class ExtraWindows {
 public:
     enum class AtStart { Hidden, ShownBeside };
 
-    explicit ExtraWindows(QWidget& mainWindow);
+    // The places the user gives the windows are kept in `settings` (by default the user's).
+    explicit ExtraWindows(QWidget& mainWindow,
+                          std::unique_ptr<QSettings> settings = PlacedWindows::UserSettings());
     ~ExtraWindows();
     ExtraWindows(const ExtraWindows&) = delete;
     ExtraWindows& operator=(const ExtraWindows&) = delete;
@@ -40,17 +37,22 @@ public:
     QWidget& Add(std::unique_ptr<QWidget> window, const QString& menuText, const QKeySequence& key,
                  AtStart atStart);
 
-    // Shows the windows to be shown at start beside the main window (to its right, on the
-    // screen), without activating them. Call before the main window is first shown: some
-    // platforms activate every window as it is shown, and the main window, shown last, must end
-    // up the active one.
+    // Shows the windows to be shown at start beside the main window, without activating them.
+    // Call before the main window is first shown: some platforms activate every window as it is
+    // shown, and the main window, shown last, must end up the active one.
     void ShowStartWindows();
 
-    // Shows a window, brings it to the front and activates it.
-    static void Open(QWidget& window);
+    // Shows a window, placed as these are, brings it to the front and activates it.
+    void Open(QWidget& window);
+    // Shows a window that is not one of these (the "Port error" window), placed as these are,
+    // without taking the focus from the window that has it.
+    void ShowWithoutActivating(QWidget& window);
 
 private:
     QWidget& main_;
     std::vector<std::unique_ptr<QWidget>> windows_;
     std::vector<QWidget*> shownAtStart_;
+    // Declared after the windows, so that it is gone before them: its end notes where the
+    // windows still shown are.
+    PlacedWindows placed_;
 };

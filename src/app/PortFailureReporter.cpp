@@ -3,8 +3,8 @@
 #include "LptKomponente.h"
 
 PortFailureReporter::PortFailureReporter(TLptComp& lpt, std::string device, std::string program,
-                                         std::ostream& err)
-    : lpt_(lpt), program_(std::move(program)), err_(err) {
+                                         std::ostream& err, ShowWindow show)
+    : lpt_(lpt), program_(std::move(program)), err_(err), show_(std::move(show)) {
     report_.device = std::move(device);
     lpt_.SetOnPortFailure([this](const TPortFailures& failures) { HandOn(failures); });
 }
@@ -38,8 +38,12 @@ void PortFailureReporter::HandOn(const TPortFailures& f) {
     }
     window_->Update(report_);
     if (newStretch) {
-        window_->setAttribute(Qt::WA_ShowWithoutActivating, true);
-        window_->show();
-        window_->raise();
+        if (show_) {
+            show_(*window_);
+        } else {
+            window_->setAttribute(Qt::WA_ShowWithoutActivating, true);
+            window_->show();
+            window_->raise();
+        }
     }
 }

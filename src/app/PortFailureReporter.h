@@ -3,6 +3,7 @@
 #include "PortErrorWindow.h"
 #include "PortFailureText.h"
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -16,7 +17,11 @@ class TLptComp;
 // stretch. UI thread; the component must outlive it.
 class PortFailureReporter {
 public:
-    PortFailureReporter(TLptComp& lpt, std::string device, std::string program, std::ostream& err);
+    // Shows the window without activating it; by default where the window manager puts it.
+    using ShowWindow = std::function<void(QWidget& window)>;
+
+    PortFailureReporter(TLptComp& lpt, std::string device, std::string program, std::ostream& err,
+                        ShowWindow show = {});
     ~PortFailureReporter();
     PortFailureReporter(const PortFailureReporter&) = delete;
     PortFailureReporter& operator=(const PortFailureReporter&) = delete;
@@ -30,6 +35,7 @@ private:
     TLptComp& lpt_;
     std::string program_;
     std::ostream& err_;
+    ShowWindow show_;
     TPortFailureReport report_;
     std::unique_ptr<PortErrorWindow> window_;
 };

@@ -37,8 +37,9 @@ int RunProgram(const char* programPath, IoPort& io, const AddWindows& addWindows
     Recorder recorder(Recorder::StandardSetup(
         program + " " + fileVersion.substr(0, fileVersion.rfind('.')), io.DeviceName()));
     TForm1 Form1(io);
-    PortFailureReporter portFailures(*Form1.LptComp1, io.Device(), program, std::cerr);
     ExtraWindows windows(Form1);
+    PortFailureReporter portFailures(*Form1.LptComp1, io.Device(), program, std::cerr,
+                                     [&windows](QWidget& w) { windows.ShowWithoutActivating(w); });
     if (addWindows) {
         addWindows(Form1, windows);
     }

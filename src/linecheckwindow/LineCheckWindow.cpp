@@ -21,8 +21,10 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -31,6 +33,15 @@ namespace {
 
 enum LineColumn { Name, AxisBit, Group, Pin, Level, Changes, SinceChange, Verdict, LineColumns };
 enum AxisRow { Code, Positions, Cycles, Jumps, InvalidDigits, AxisVerdict, AxisRows };
+
+// The trace's least height: side by side it has the height of the lines' table beside it; in a
+// tab it shares the height with the axes' table above it.
+constexpr int TraceMinimumHeight = 240;
+constexpr int TraceMinimumHeightInTab = 140;
+// The longest verdict of a line, which the lines' table shows whole where it has the room.
+constexpr const char* LongestLineVerdict = "not yet exercised (edge at the wrap)";
+// Side by side, the lines' table shows at least verdicts this long whole.
+constexpr const char* ShortLineVerdict = "not yet exercised";
 
 QString Text(const std::string& s) {
     return QString::fromStdString(s);
@@ -73,7 +84,7 @@ LineCheckWindow::LineCheckWindow(LineCheck& check, QWidget* parent)
     connect(logSave_, &BackgroundLogSave::Finished, this, &LineCheckWindow::ShowSaved);
     redraw_->setInterval(RedrawMs);
     connect(redraw_, &QTimer::timeout, this, &LineCheckWindow::Refresh);
-    resize(1440, 720);
+    resize(PreferredSize);
 }
 
 void LineCheckWindow::EnsureBuilt() {
@@ -138,29 +149,183 @@ WigglePanel* LineCheckWindow::wiggle() {
     return wiggle_;
 }
 
+QTabWidget* LineCheckWindow::tabs() {
+    EnsureBuilt();
+    return tabs_;
+}
+
 LineCheckWindow::~LineCheckWindow() = default;
 
 void LineCheckWindow::BuildLayout() {
     BuildVerdict();
     BuildLineTable();
     BuildAxisTable();
-    QHBoxLayout* buttons = BuildControls();
+    BuildControls();
 
     // The trace comes with the first showing: a chart costs memory a closed window need not.
-    right_ = new QVBoxLayout;
+    axesPart_ = new QWidget;
+    right_ = new QVBoxLayout(axesPart_);
+    right_->setContentsMargins(0, 0, 0, 0);
     right_->addWidget(axes_);
-    right_->addStretch(1);
-
-    auto* middle = new QHBoxLayout;
-    middle->addWidget(lines_, 5);
-    middle->addLayout(right_, 3);
+    tracePlace_ =
+        new QSpacerItem(0, TraceMinimumHeight, QSizePolicy::Minimum, QSizePolicy::Expanding);
+    right_->addItem(tracePlace_);
     wiggle_ = new WigglePanel(check_);
-    middle->addWidget(wiggle_, 3);
+
+    sideBySide_ = new QWidget;
+    auto* row = new QHBoxLayout(sideBySide_);
+    row->setContentsMargins(0, 0, 0, 0);
+    tabs_ = new QTabWidget;
+    tabs_->setObjectName(QStringLiteral("parts"));
+    // Every tab's name in sight: the window is never narrower than the tabs.
+    tabs_->setUsesScrollButtons(false);
 
     auto* layout = new QVBoxLayout(this);
+    // The window's least size is that of its tabs (MeasureForms), not of what it shows now.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
     layout->addWidget(verdict_);
-    layout->addLayout(middle, 1);
-    layout->addLayout(buttons);
+    layout->addWidget(sideBySide_, 1);
+    layout->addWidget(tabs_, 1);
+    layout->addWidget(controls_);
+    MeasureForms();
+}
+
+// Lays the parts out each way in turn and notes what each needs; then as the window's size
+// allows.
+void LineCheckWindow::MeasureForms() {
+    for (const Arrangement a : {Arrangement::SideBySide, Arrangement::Tabs}) {
+        Arrange(a);
+        ActivateLayoutsNow(*this);
+        (a == Arrangement::SideBySide ? sideBySideMinimum_ : tabsMinimum_) =
+            layout()->totalMinimumSize();
+    }
+    // The window's least size is that of the tabs; side by side needs at least as much.
+    sideBySideMinimum_ = sideBySideMinimum_.expandedTo(tabsMinimum_);
+    setMinimumSize(tabsMinimum_);
+    Arrange(ArrangementFor(size()));
+}
+
+LineCheckWindow::Arrangement LineCheckWindow::ArrangementFor(QSize size) const {
+    return size.width() >= sideBySideMinimum_.width() &&
+                   size.height() >= sideBySideMinimum_.height()
+               ? Arrangement::SideBySide
+               : Arrangement::Tabs;
+}
+
+std::vector<WindowForm> LineCheckWindow::Forms() {
+    EnsureBuilt();
+    const int tabsWidth = linesWidth_ + layout()->contentsMargins().left() +
+                          layout()->contentsMargins().right() +
+                          2 * tabs_->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    return {{PreferredSize, sideBySideMinimum_},
+            {QSize(tabsWidth, PreferredSize.height()), tabsMinimum_}};
+}
+
+// Moves the parts into the side-by-side row or into the tabs; the one not used is hidden.
+void LineCheckWindow::Arrange(Arrangement arrangement) {
+    arrangement_ = arrangement;
+    const bool inTabs = arrangement == Arrangement::Tabs;
+    const int inFront = tabs_->currentIndex();
+    QHeaderView* columns = lines_->horizontalHeader();
+    if (inTabs) {
+        // Narrow, the table scrolls sideways: each line's verdict, level and changes come right
+        // after its name, and its wiring after them.
+        lines_->setMinimumWidth(0);
+        columns->setStretchLastSection(false);
+        int to = Name + 1;
+        for (const int column : {Verdict, Level, Changes, SinceChange}) {
+            columns->moveSection(columns->visualIndex(column), to++);
+        }
+        lines_->setColumnWidth(
+            Verdict,
+            lines_->fontMetrics().horizontalAdvance(QString::fromLatin1(LongestLineVerdict)) + 12);
+        tabs_->addTab(lines_, QStringLiteral("Lines"));
+        tabs_->addTab(axesPart_, QStringLiteral("Axes and trace"));
+        tabs_->addTab(wiggle_, QStringLiteral("Wiggle test"));
+        tabs_->setCurrentIndex(std::max(0, inFront));
+    } else {
+        for (int column = Name; column < LineColumns; ++column) {
+            columns->moveSection(columns->visualIndex(column), column);
+        }
+        columns->setStretchLastSection(true);
+        const QFontMetrics metrics = lines_->fontMetrics();
+        lines_->setMinimumWidth(linesWidth_ -
+                                metrics.horizontalAdvance(QString::fromLatin1(LongestLineVerdict)) +
+                                metrics.horizontalAdvance(QString::fromLatin1(ShortLineVerdict)));
+        auto* row = static_cast<QHBoxLayout*>(sideBySide_->layout());
+        row->addWidget(lines_, 5);
+        row->addWidget(axesPart_, 3);
+        row->addWidget(wiggle_, 3);
+        // The tabs hid those not in front.
+        for (QWidget* part :
+             {static_cast<QWidget*>(lines_), axesPart_, static_cast<QWidget*>(wiggle_)}) {
+            part->show();
+        }
+    }
+    // The tab names the wiggle test.
+    wiggle_->setTitle(inTabs ? QString() : QStringLiteral("Wiggle test"));
+    const int traceHeight = inTabs ? TraceMinimumHeightInTab : TraceMinimumHeight;
+    if (traces_) {
+        traces_->setMinimumHeight(traceHeight);
+    } else {
+        tracePlace_->changeSize(0, traceHeight, QSizePolicy::Minimum, QSizePolicy::Expanding);
+        right_->invalidate();
+    }
+    sideBySide_->setVisible(!inTabs);
+    tabs_->setVisible(inTabs);
+    ArrangeControls(inTabs);
+}
+
+// In one row below the parts; or, where they are in tabs, in rows: the jump's size, the log's
+// controls, then Reset and Save log.
+void LineCheckWindow::ArrangeControls(bool inRows) {
+    delete controls_->layout(); // the widgets stay
+    logControls_->SetCompact(inRows);
+    // Where the row is narrow, the sentence goes on below the box.
+    jumpAfter_->setWordWrap(inRows);
+    if (!inRows) {
+        auto* row = new QHBoxLayout(controls_);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->addWidget(jumpBefore_);
+        row->addWidget(jumpDivisor_);
+        row->addWidget(jumpAfter_);
+        row->addWidget(rereadingNote_);
+        row->addStretch();
+        row->addWidget(logControls_, 1);
+        row->addWidget(reset_);
+        row->addWidget(save_);
+        return;
+    }
+    auto* rows = new QVBoxLayout(controls_);
+    rows->setContentsMargins(0, 0, 0, 0);
+    auto* jump = new QHBoxLayout;
+    jump->addWidget(jumpBefore_);
+    jump->addWidget(jumpDivisor_);
+    jump->addWidget(jumpAfter_, 1);
+    jump->addWidget(rereadingNote_);
+    rows->addLayout(jump);
+    rows->addWidget(logControls_);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(reset_);
+    buttons->addWidget(save_);
+    buttons->addStretch();
+    rows->addLayout(buttons);
+}
+
+void LineCheckWindow::setVisible(bool visible) {
+    if (visible) {
+        EnsureBuilt();
+    }
+    QWidget::setVisible(visible);
+}
+
+void LineCheckWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (built_) {
+        if (const Arrangement a = ArrangementFor(size()); a != arrangement_) {
+            Arrange(a);
+        }
+    }
 }
 
 void LineCheckWindow::BuildVerdict() {
@@ -199,6 +364,9 @@ void LineCheckWindow::BuildLineTable() {
     lines_->setColumnWidth(Level, lines_->fontMetrics().horizontalAdvance("1 inactive") + 12);
     lines_->setColumnWidth(SinceChange,
                            lines_->fontMetrics().horizontalAdvance("Since change") + 12);
+    linesWidth_ = lines_->horizontalHeader()->sectionPosition(Verdict) +
+                  lines_->fontMetrics().horizontalAdvance(QString::fromLatin1(LongestLineVerdict)) +
+                  12 + lines_->verticalScrollBar()->sizeHint().width() + 2 * lines_->frameWidth();
 }
 
 void LineCheckWindow::BuildAxisTable() {
@@ -214,9 +382,12 @@ void LineCheckWindow::BuildAxisTable() {
     axes_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     axes_->verticalHeader()->setDefaultSectionSize(axes_->fontMetrics().height() + 4);
     axes_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Narrower columns need more lines for the verdicts.
+    connect(axes_->horizontalHeader(), &QHeaderView::sectionResized, this,
+            &LineCheckWindow::FitAxisTable);
 }
 
-QHBoxLayout* LineCheckWindow::BuildControls() {
+void LineCheckWindow::BuildControls() {
     jumpDivisor_ = new QSpinBox;
     jumpDivisor_->setObjectName(QStringLiteral("jumpDivisor"));
     jumpDivisor_->setRange(2, 4096);
@@ -237,16 +408,14 @@ QHBoxLayout* LineCheckWindow::BuildControls() {
     logControls_->SetPort(logPort_);
     connect(logControls_, &LogControls::ShownChanged, this, &LineCheckWindow::ShowLogOrLive);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(new QLabel(QStringLiteral("A jump is more than")));
-    buttons->addWidget(jumpDivisor_);
-    buttons->addWidget(new QLabel(QStringLiteral("of a turn between two cycles")));
-    buttons->addWidget(rereadingNote_);
-    buttons->addStretch();
-    buttons->addWidget(logControls_, 1);
-    buttons->addWidget(reset_);
-    buttons->addWidget(save_);
-    return buttons;
+    jumpBefore_ = new QLabel(QStringLiteral("A jump is more than"));
+    jumpAfter_ = new QLabel(QStringLiteral("of a turn between two cycles"));
+    // Their layout comes with the arrangement (ArrangeControls).
+    controls_ = new QWidget;
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             jumpBefore_, jumpDivisor_, jumpAfter_, rereadingNote_, logControls_, reset_, save_}) {
+        w->setParent(controls_);
+    }
 }
 
 void LineCheckWindow::showEvent(QShowEvent* event) {
@@ -256,8 +425,11 @@ void LineCheckWindow::showEvent(QShowEvent* event) {
         trace_ = new PositionTrace;
         traces_ = new QStackedWidget;
         traces_->addWidget(trace_);
-        traces_->setMinimumHeight(240);
-        delete right_->takeAt(1); // the stretch that held its place
+        traces_->setMinimumHeight(arrangement_ == Arrangement::Tabs ? TraceMinimumHeightInTab
+                                                                    : TraceMinimumHeight);
+        right_->removeItem(tracePlace_);
+        delete tracePlace_;
+        tracePlace_ = nullptr;
         right_->addWidget(traces_, 1);
         ShowTraceOfLogOrLive();
     }
@@ -344,12 +516,17 @@ void LineCheckWindow::ShowAxes(const LineCheckReport& report) {
     }
     const QString axisVerdicts = Text(report.axes[0].verdict) + Text(report.axes[1].verdict);
     if (axisVerdicts != shownAxisVerdicts_) {
-        // The verdict row takes the height its words need; the table, just its rows.
         shownAxisVerdicts_ = axisVerdicts;
-        axes_->resizeRowToContents(AxisVerdict);
-        axes_->setFixedHeight(axes_->horizontalHeader()->height() +
-                              axes_->verticalHeader()->length() + 2 * axes_->frameWidth());
+        FitAxisTable();
     }
+}
+
+// The verdict row takes the height its words need at the columns' width; the table, just its
+// rows.
+void LineCheckWindow::FitAxisTable() {
+    axes_->resizeRowToContents(AxisVerdict);
+    axes_->setFixedHeight(axes_->horizontalHeader()->height() + axes_->verticalHeader()->length() +
+                          2 * axes_->frameWidth());
 }
 
 void LineCheckWindow::SetLogPort(const std::string& port) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "WindowForms.h"
+
 #include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
@@ -15,8 +17,10 @@ class Recorder;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
+class QSpacerItem;
 class QSpinBox;
 class QStackedWidget;
+class QTabWidget;
 class QTableWidget;
 class QTimer;
 class QVBoxLayout;
@@ -25,15 +29,21 @@ class WigglePanel;
 
 // The "Line check" window: the verdict in plain words at the top, a row per encoder line, a row
 // per axis, the positions of the last minute as a trace (an opened log's over the whole log),
-// and Reset and Save log. It only shows
-// what the line check says; it redraws a few times a second and only while it is shown. All of
-// it runs on the UI thread.
-class LineCheckWindow : public QWidget {
+// the wiggle test, and Reset and Save log. It only shows what the line check says; it redraws a
+// few times a second and only while it is shown. It lays its parts out for the space it gets:
+// side by side where the window is wide enough for them, else as tabs, with the controls below
+// in rows. All of it runs on the UI thread.
+class LineCheckWindow : public QWidget, public WindowForms {
     Q_OBJECT
 public:
     // Once a second: quick enough to read the verdicts and follow the trace, and the painting
     // stays a small cost.
     static constexpr int RedrawMs = 1000;
+    // The size it asks for, where the screen has room: its parts side by side.
+    static constexpr QSize PreferredSize{1440, 720};
+
+    // The lines, the axes with the trace, and the wiggle test: side by side, or as tabs.
+    enum class Arrangement { SideBySide, Tabs };
 
     explicit LineCheckWindow(LineCheck& check, QWidget* parent = nullptr);
     ~LineCheckWindow() override;
@@ -73,10 +83,23 @@ public:
     WigglePanel* wiggle();
     QMessageBox* saveFailure() const { return saveFailure_; }
     int refreshes() const { return refreshes_; }
+    // The tabs the parts are in while the window is too narrow for them side by side.
+    QTabWidget* tabs();
+    Arrangement arrangement() const { return arrangement_; }
+
+    // Side by side, at its preferred size or down to what its parts need in a row; or as tabs,
+    // as wide as the lines' table, down to what the tabs and the controls need. Builds the
+    // window's parts.
+    std::vector<WindowForm> Forms() override;
+
+    // Builds the parts before the window is first shown, so that they are measured as they will
+    // be shown.
+    void setVisible(bool visible) override;
 
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void EnsureBuilt();
@@ -84,10 +107,15 @@ private:
     void BuildVerdict();
     void BuildLineTable();
     void BuildAxisTable();
-    QHBoxLayout* BuildControls();
+    void BuildControls();
+    void MeasureForms();
+    void Arrange(Arrangement arrangement);
+    void ArrangeControls(bool inRows);
+    Arrangement ArrangementFor(QSize size) const;
     void ShowVerdict(const LineCheckReport& report);
     void ShowLines(const LineCheckReport& report);
     void ShowAxes(const LineCheckReport& report);
+    void FitAxisTable();
     void ShowSaved(const QString& path, bool saved, const QString& error);
 
     void ShowLogOrLive();
@@ -104,7 +132,18 @@ private:
     LogTrace* logTrace_ = nullptr;
     QStackedWidget* traces_ = nullptr;
     WigglePanel* wiggle_ = nullptr;
+    QWidget* axesPart_ = nullptr; // the axes and the trace below
     QVBoxLayout* right_ = nullptr;
+    QSpacerItem* tracePlace_ = nullptr; // holds the trace's place until it is made
+    QWidget* sideBySide_ = nullptr;
+    QTabWidget* tabs_ = nullptr;
+    QWidget* controls_ = nullptr;
+    Arrangement arrangement_ = Arrangement::SideBySide;
+    QSize sideBySideMinimum_;
+    QSize tabsMinimum_;
+    int linesWidth_ = 0; // the lines' table with every column whole
+    QLabel* jumpBefore_ = nullptr;
+    QLabel* jumpAfter_ = nullptr;
     QSpinBox* jumpDivisor_ = nullptr;
     QLabel* rereadingNote_ = nullptr;
     BackgroundRereading* rereading_;

@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 LogControls::LogControls(QWidget* parent)
     : QWidget(parent), opening_(new LogOpening(this)), reportSave_(new BackgroundReportSave(this)),
@@ -26,6 +27,8 @@ LogControls::LogControls(QWidget* parent)
       report_(new QPushButton(QStringLiteral("Save report…"))), logNote_(new QLabel) {
     record_->setObjectName(QStringLiteral("record"));
     status_->setObjectName(QStringLiteral("recordingStatus"));
+    // A long folder name wraps rather than widen the window.
+    status_->setWordWrap(true);
     open_->setObjectName(QStringLiteral("openLog"));
     back_->setObjectName(QStringLiteral("backToLive"));
     record_->hide();
@@ -43,14 +46,8 @@ LogControls::LogControls(QWidget* parent)
                     [this] { AskForLogAndOpen(true); });
     open_->setMenu(menu);
 
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(logNote_, 1);
-    layout->addWidget(status_);
-    layout->addWidget(record_);
-    layout->addWidget(open_);
-    layout->addWidget(report_);
-    layout->addWidget(back_);
+    compact_ = true;
+    SetCompact(false);
 
     connect(record_, &QPushButton::clicked, this, [this] {
         if (recorder_ && recorder_->Recording()) {
@@ -67,6 +64,41 @@ LogControls::LogControls(QWidget* parent)
 }
 
 LogControls::~LogControls() = default;
+
+void LogControls::SetCompact(bool compact) {
+    if (compact == compact_) {
+        return;
+    }
+    compact_ = compact;
+    // A new layout for the same widgets: deleting a layout leaves its widgets where they are.
+    delete layout();
+    if (!compact) {
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->addWidget(logNote_, 1);
+        row->addWidget(status_, 1);
+        row->addWidget(record_);
+        row->addWidget(open_);
+        row->addWidget(report_);
+        row->addWidget(back_);
+        return;
+    }
+    auto* rows = new QVBoxLayout(this);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->addWidget(logNote_);
+    rows->addWidget(status_);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(record_);
+    buttons->addWidget(open_);
+    buttons->addWidget(report_);
+    buttons->addStretch();
+    rows->addLayout(buttons);
+    // Shown only with a log, on a row of its own: the row above is full by then.
+    auto* back = new QHBoxLayout;
+    back->addWidget(back_);
+    back->addStretch();
+    rows->addLayout(back);
+}
 
 void LogControls::SetRecorder(Recorder* recorder) {
     recorder_ = recorder;

@@ -37,6 +37,8 @@ public:
     void SetLiveCheck(const LineCheck* check);
     // What the live check reads, as its report names it: "/dev/parport0", "simulated rig".
     void SetPort(const std::string& port) { port_ = port; }
+    // Compact: the notes above the buttons, for a narrow window; else all in one row.
+    void SetCompact(bool compact);
 
     // What the buttons do, without their dialogs.
     void StartRecording(const QString& folder);
@@ -91,6 +93,7 @@ private:
     QPushButton* back_;
     QPushButton* report_;
     QLabel* logNote_;
+    bool compact_ = false;
     QPointer<QMessageBox> message_;
     std::shared_ptr<const LogJudgement> shown_;
 };

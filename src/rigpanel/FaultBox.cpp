@@ -46,16 +46,16 @@ FaultBox::FaultBox(SimulatedRig& rig, QWidget* parent) : QGroupBox(parent), rig_
     setObjectName(QStringLiteral("FaultBox"));
     setTitle(QStringLiteral("Wiring faults"));
 
-    auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(4);
     for (std::size_t g = 0; g < MultiplexerGroups.size(); ++g) {
-        auto* header = new QLabel(QLatin1String(MultiplexerGroups[g].name), this);
-        header->setAlignment(Qt::AlignCenter);
-        grid->addWidget(header, 0, 1 + 2 * static_cast<int>(g), 1, 2);
+        groupNames_[g] = new QLabel(QLatin1String(MultiplexerGroups[g].name), this);
+        groupNames_[g]->setAlignment(Qt::AlignCenter);
     }
-    for (int row = 0; row < 5; ++row) {
-        const int pin = GroupPins[static_cast<std::size_t>(GroupBitOfRow(row))];
-        grid->addWidget(new QLabel(QStringLiteral("pin %1").arg(pin), this), 1 + row, 0);
+    for (auto& block : pinNames_) {
+        for (std::size_t row = 0; row < block.size(); ++row) {
+            const int pin =
+                GroupPins[static_cast<std::size_t>(GroupBitOfRow(static_cast<int>(row)))];
+            block[row] = new QLabel(QStringLiteral("pin %1").arg(pin), this);
+        }
     }
     for (std::size_t i = 0; i < RigLines().size(); ++i) {
         const RigLine& line = RigLines()[i];
@@ -81,10 +81,6 @@ FaultBox::FaultBox(SimulatedRig& rig, QWidget* parent) : QGroupBox(parent), rig_
         chooser->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         chooser->setMinimumContentsLength(ChooserWidthInCharacters);
         chooser->view()->setMinimumWidth(chooser->view()->sizeHintForColumn(0) + 24);
-        const int row = 1 + (4 - static_cast<int>(i % 5));
-        const int column = 1 + 2 * line.group;
-        grid->addWidget(label, row, column);
-        grid->addWidget(chooser, row, column + 1);
         lineNames_[i] = label;
         lineFaults_[i] = chooser;
         connect(chooser, &QComboBox::activated, this, [this, indicator = line.indicator](int c) {
@@ -117,16 +113,7 @@ FaultBox::FaultBox(SimulatedRig& rig, QWidget* parent) : QGroupBox(parent), rig_
     clearAll_ = new QPushButton(QStringLiteral("Clear all faults"), this);
     clearAll_->setObjectName(QStringLiteral("ClearFaults"));
 
-    auto* multiplexer = new QHBoxLayout;
-    multiplexer->addWidget(unplugged_);
-    multiplexer->addWidget(selectLine_);
-    multiplexer->addWidget(latchBroken_);
-    multiplexer->addWidget(portReadsFail_);
-    multiplexer->addStretch();
-    multiplexer->addWidget(clearAll_);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addLayout(multiplexer);
+    SetCompact(false);
 
     connect(unplugged_, &QCheckBox::toggled, this, [this] { SetMultiplexerFromControls(); });
     connect(selectLine_, &QComboBox::activated, this, [this] { SetMultiplexerFromControls(); });
@@ -140,6 +127,67 @@ FaultBox::FaultBox(SimulatedRig& rig, QWidget* parent) : QGroupBox(parent), rig_
         Refresh();
     });
     Refresh();
+}
+
+void FaultBox::SetCompact(bool compact) {
+    if (compact == compact_) {
+        return;
+    }
+    compact_ = compact;
+    // A new layout for the same widgets: deleting a layout leaves its widgets where they are.
+    delete layout();
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(4);
+    if (compact) {
+        grid->setVerticalSpacing(2); // three blocks of five rows, one above the other
+    }
+    // Where group g's column starts, and the row of its name.
+    const auto columnOf = [compact](int g) {
+        return 1 + 2 * (compact ? g % GroupsPerCompactBlock : g);
+    };
+    const auto nameRowOf = [compact](int g) {
+        return compact ? 6 * (g / GroupsPerCompactBlock) : 0;
+    };
+    for (int g = 0; g < static_cast<int>(groupNames_.size()); ++g) {
+        grid->addWidget(groupNames_[static_cast<std::size_t>(g)], nameRowOf(g), columnOf(g), 1, 2);
+    }
+    for (int b = 0; b < CompactBlocks; ++b) {
+        for (int row = 0; row < 5; ++row) {
+            QLabel* pin = pinNames_[static_cast<std::size_t>(b)][static_cast<std::size_t>(row)];
+            pin->setVisible(b == 0 || compact);
+            if (b == 0 || compact) {
+                grid->addWidget(pin, 6 * b + 1 + row, 0);
+            }
+        }
+    }
+    for (std::size_t i = 0; i < RigLines().size(); ++i) {
+        const int group = RigLines()[i].group;
+        const int row = nameRowOf(group) + 1 + (4 - static_cast<int>(i % 5));
+        grid->addWidget(lineNames_[i], row, columnOf(group));
+        grid->addWidget(lineFaults_[i], row, columnOf(group) + 1);
+    }
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    if (!compact) {
+        auto* multiplexer = new QHBoxLayout;
+        multiplexer->addWidget(unplugged_);
+        multiplexer->addWidget(selectLine_);
+        multiplexer->addWidget(latchBroken_);
+        multiplexer->addWidget(portReadsFail_);
+        multiplexer->addStretch();
+        multiplexer->addWidget(clearAll_);
+        layout->addLayout(multiplexer);
+        return;
+    }
+    auto* multiplexer = new QGridLayout;
+    multiplexer->addWidget(unplugged_, 0, 0);
+    multiplexer->addWidget(selectLine_, 0, 1);
+    multiplexer->addWidget(latchBroken_, 1, 0);
+    multiplexer->addWidget(portReadsFail_, 1, 1);
+    multiplexer->addWidget(clearAll_, 2, 1, Qt::AlignRight);
+    layout->addLayout(multiplexer);
+    layout->addStretch();
 }
 
 void FaultBox::SetMultiplexerFromControls() {

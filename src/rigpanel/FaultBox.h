@@ -20,11 +20,21 @@ public:
     FaultBox(SimulatedRig& rig, QWidget* parent);
 
     void Refresh();
+    // Compact: two line groups side by side, the next two below them, the multiplexer's faults
+    // in rows; else all five groups side by side and the multiplexer's faults in one row.
+    void SetCompact(bool compact);
 
 private:
+    // Blocks of line groups the compact layout stacks, each with its own pin labels.
+    static constexpr int CompactBlocks = 3;
+    static constexpr int GroupsPerCompactBlock = 2;
+
     void SetMultiplexerFromControls();
 
     SimulatedRig& rig_;
+    bool compact_ = true;
+    std::array<QLabel*, 5> groupNames_{};
+    std::array<std::array<QLabel*, 5>, CompactBlocks> pinNames_{};
     std::array<QLabel*, RigLineCount> lineNames_{};
     std::array<QComboBox*, RigLineCount> lineFaults_{};
     QCheckBox* unplugged_;
