@@ -176,23 +176,19 @@ void RemoteViewWindow::ShowListening(const ListeningAt& at) {
     }
     const QString link = LinkOf(at);
     link_->setText(link);
-<<<<<<< HEAD
     // The choice the start was made with (inputs are locked while it runs).
     if (!localNetwork_->isChecked()) {
         status_->setText(QStringLiteral("On: open this link in a browser on this PC."));
         qr_->clear();
     } else {
         status_->setText(QStringLiteral("On: open this link on the phone, or scan the code."));
-        qr_->setPixmap(QPixmap::fromImage(QrImageOf(link, QrModulePixels)));
+        // Each module a whole number of the screen's own pixels, so that the code stays sharp
+        // on a scaled screen.
+        const qreal ratio = devicePixelRatioF();
+        QImage code = QrImageOf(link, std::max(1, qRound(QrModulePixels * ratio)));
+        code.setDevicePixelRatio(ratio);
+        qr_->setPixmap(QPixmap::fromImage(code));
     }
-=======
-    // Each module a whole number of the screen's own pixels, so that the code stays sharp on a
-    // scaled screen.
-    const qreal ratio = devicePixelRatioF();
-    QImage code = QrImageOf(link, std::max(1, qRound(QrModulePixels * ratio)));
-    code.setDevicePixelRatio(ratio);
-    qr_->setPixmap(QPixmap::fromImage(code));
->>>>>>> windows-fit
     stop_->setEnabled(true);
 }
 
