@@ -1,7 +1,7 @@
 #!/usr/bin/python3
-"""Writes the log the README's report is made from: three hour files of a rig whose azimuth
-turns at 6 steps a second and whose elevation sweeps its whole range, both Gray with 360 pulses,
-with azimuth line L7 stuck active. Usage: report_log.py FOLDER"""
+"""Writes the log the report's picture (docs/report.png) is made from: three hour files of a rig
+whose azimuth turns at 6 steps a second and whose elevation sweeps its whole range, both Gray
+with 360 pulses, with azimuth line L7 stuck active. Usage: report_log.py FOLDER"""
 
 import os
 import sys
