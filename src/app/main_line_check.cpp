@@ -1,5 +1,5 @@
 // talvenix-line-check: judges recorded logs without a window. Everything it does is in
-// src/linecheckcommand and src/testreport; this only hands it the command line, the standard
+// src/logs/command and src/logs/report; this only hands it the command line, the standard
 // streams and the writing of a report.
 
 #include "LineCheckCommand.h"
