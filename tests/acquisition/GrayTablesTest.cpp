@@ -7,8 +7,8 @@ namespace {
 class GrayTablesTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { BuildGrayTables(codes, inverse); }
-    static inline TGrayTable codes{};
-    static inline TGrayTable inverse{};
+    static inline GrayTable codes{};
+    static inline GrayTable inverse{};
 };
 
 TEST_F(GrayTablesTest, KnownCodesDecodeToTheirPositions) {

@@ -56,7 +56,7 @@ Pins PinsOf(const TLptComp& c) {
 class IgnoringSink : public ScanSink {
 public:
     void LineTaken(int, bool) override {}
-    void CycleDone(const TShownValues&) override {}
+    void CycleDone(const ShownCycle&) override {}
 };
 
 std::string KernelLog() {

@@ -11,14 +11,14 @@ namespace {
 
 CodeTable Gray360() {
     AxisSetup setup;
-    setup.code = LineCode::Gray;
+    setup.code = AxisCode::Gray;
     setup.pulses = 360;
     return CodeTable(setup);
 }
 
 CodeTable Bcd360() {
     AxisSetup setup;
-    setup.code = LineCode::Bcd;
+    setup.code = AxisCode::Bcd;
     setup.pulses = 360;
     return CodeTable(setup);
 }

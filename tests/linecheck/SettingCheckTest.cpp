@@ -25,7 +25,7 @@ std::optional<SettingMistake> Turning(const AxisSetup& setup, int steps, int fir
     return watch.Mistake(path.Counts());
 }
 
-AxisSetup AxisOf(bool elevation, LineCode code, int pulses, int excess = 0) {
+AxisSetup AxisOf(bool elevation, AxisCode code, int pulses, int excess = 0) {
     AxisSetup s;
     s.elevation = elevation;
     s.code = code;
@@ -43,14 +43,14 @@ TEST(SettingCheckTest, PulsesBeyondWhatTheLinesCount) {
         int capacity;
     };
     const Case cases[] = {
-        {AxisOf(false, LineCode::Gray, 32768), false, 32768},
-        {AxisOf(false, LineCode::Gray, 32769), true, 32768},
-        {AxisOf(true, LineCode::Gray, 1024), false, 1024},
-        {AxisOf(true, LineCode::Gray, 1025), true, 1024},
-        {AxisOf(false, LineCode::Bcd, 8000), false, 8000},
-        {AxisOf(false, LineCode::Bcd, 8001), true, 8000},
-        {AxisOf(true, LineCode::Bcd, 400), false, 400},
-        {AxisOf(true, LineCode::Bcd, 401), true, 400},
+        {AxisOf(false, AxisCode::Gray, 32768), false, 32768},
+        {AxisOf(false, AxisCode::Gray, 32769), true, 32768},
+        {AxisOf(true, AxisCode::Gray, 1024), false, 1024},
+        {AxisOf(true, AxisCode::Gray, 1025), true, 1024},
+        {AxisOf(false, AxisCode::Bcd, 8000), false, 8000},
+        {AxisOf(false, AxisCode::Bcd, 8001), true, 8000},
+        {AxisOf(true, AxisCode::Bcd, 400), false, 400},
+        {AxisOf(true, AxisCode::Bcd, 401), true, 400},
     };
     for (const Case& c : cases) {
         const CodeTable table(c.setup);
@@ -66,7 +66,7 @@ TEST(SettingCheckTest, PulsesBeyondWhatTheLinesCount) {
 
 // A turnover two steps from the pulses may be the sampling; three are not.
 TEST(SettingCheckTest, ATurnOfAnotherLengthCountsFromThreeStepsOff) {
-    const AxisSetup at360 = AxisOf(false, LineCode::Gray, 360);
+    const AxisSetup at360 = AxisOf(false, AxisCode::Gray, 360);
     EXPECT_FALSE(Turning(at360, 360).has_value());
     EXPECT_FALSE(Turning(at360, 358).has_value());
     const std::optional<SettingMistake> m = Turning(at360, 357);
@@ -82,18 +82,18 @@ TEST(SettingCheckTest, ATurnOfAnotherLengthCountsFromThreeStepsOff) {
 
 TEST(SettingCheckTest, ATurnFromAnotherFirstPositionIsAnotherExcess) {
     const std::optional<SettingMistake> m =
-        Turning(AxisOf(false, LineCode::Gray, 360, 10), 360, -9);
+        Turning(AxisOf(false, AxisCode::Gray, 360, 10), 360, -9);
     ASSERT_TRUE(m.has_value());
     EXPECT_EQ(m->kind, SettingMistake::Kind::Excess);
     EXPECT_EQ(m->excess, 1);
     EXPECT_EQ(m->turn, 360);
     // In BCD there is no excess: a turn from 0 of the right length is healthy.
-    EXPECT_FALSE(Turning(AxisOf(false, LineCode::Bcd, 360), 360).has_value());
+    EXPECT_FALSE(Turning(AxisOf(false, AxisCode::Bcd, 360), 360).has_value());
 }
 
 // A fold that turns the motion back before it jumps (a stuck Gray line) is no turnover.
 TEST(SettingCheckTest, AJumpAfterTheMotionTurnedBackIsNoTurnover) {
-    const AxisSetup setup = AxisOf(false, LineCode::Gray, 360);
+    const AxisSetup setup = AxisOf(false, AxisCode::Gray, 360);
     const CodeTable table(setup);
     Trajectory path(32);
     TurnOverWatch watch(table, 32);
@@ -120,7 +120,7 @@ TEST(SettingCheckTest, AJumpAfterTheMotionTurnedBackIsNoTurnover) {
 // at `step` positions a cycle: the turn is told once both ways were crossed at the same boundary
 // and a crossing read 359 and 0 one after the other with the motion stepping one a cycle.
 TEST(SettingCheckTest, ASweepThroughTheWrapAndBackTellsTheTurn) {
-    const AxisSetup setup = AxisOf(false, LineCode::Gray, 400);
+    const AxisSetup setup = AxisOf(false, AxisCode::Gray, 400);
     struct Case {
         const char* name;
         std::vector<int> positions; // of the turn of 360, in the order read

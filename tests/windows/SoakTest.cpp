@@ -27,11 +27,11 @@ public:
     void LineTaken(int indicator, bool active) override {
         form_.SetIndicator(indicator, active ? QStringLiteral("0") : QStringLiteral("1"));
     }
-    void CycleDone(const TShownValues& shown) override {
+    void CycleDone(const ShownCycle& shown) override {
         last = shown;
         form_.WerteAnzeigen(shown);
     }
-    TShownValues last;
+    ShownCycle last;
 
 private:
     TForm1& form_;
@@ -52,7 +52,7 @@ TEST(SoakTest, RandomMotionCodesAndEditsNeverDisturbAMatchingDecode) {
     ResetRecord(EncValues);
     SimulatedRig rig;
     VirtualClock clock;
-    TForm1 form(rig, TFormTiming{[](unsigned) {}, [](unsigned) {}, clock.Clock()});
+    TForm1 form(rig, ScanTiming{[](unsigned) {}, [](unsigned) {}, clock.Clock()});
     BuildGrayTables();
     WindowSink sink(form);
     const ScanContext context{*form.LptComp1,
@@ -120,7 +120,7 @@ TEST(SoakTest, RandomMotionCodesAndEditsNeverDisturbAMatchingDecode) {
 
         ScanCycle(context);
 
-        const TShownValues& shown = sink.last;
+        const ShownCycle& shown = sink.last;
         const int position[] = {rig.LatchedAzimuth(), rig.LatchedElevation()};
         const EncoderCode rigCode[] = {rig.AzimuthCode(), rig.ElevationCode()};
         const std::int32_t bin[] = {shown.AzBin, shown.ElBin};

@@ -7,7 +7,7 @@
 #include <QThread>
 #include <atomic>
 
-Q_DECLARE_METATYPE(TShownValues)
+Q_DECLARE_METATYPE(ShownCycle)
 
 // The scan worker: repeats ScanCycle until asked to stop. The stop flag is tested before each
 // cycle, so a cycle that has begun always runs to its end (release, decode, hand-over); only a
@@ -22,8 +22,8 @@ class TSerThread : public QThread, private ScanSink {
 public:
     // sleep makes the settle times, freshReadStep the steps of a wait for a fresh read; clock
     // stamps the hand-overs.
-    TSerThread(TLptComp& lpt, TEncValues& values, const TModeFlags& modes,
-               const TGrayTable& grayDecTab, MilliSleep sleep,
+    TSerThread(TLptComp& lpt, TEncValues& values, const AtomicCodeModes& modes,
+               const GrayTable& grayDecTab, MilliSleep sleep,
                MilliSleep freshReadStep = RealMilliSleep,
                MonotonicClock clock = RealMonotonicClock);
 
@@ -37,7 +37,7 @@ public:
 signals:
     // Text "0" for an active (low) line, "1" for an inactive one.
     void IndicatorChanged(int indicator, const QString& text);
-    void CycleFinished(const TShownValues& shown);
+    void CycleFinished(const ShownCycle& shown);
 
 protected:
     void Execute();
@@ -45,7 +45,7 @@ protected:
 private:
     void run() override { Execute(); }
     void LineTaken(int indicator, bool active) override;
-    void CycleDone(const TShownValues& shown) override;
+    void CycleDone(const ShownCycle& shown) override;
 
     ScanContext context_;
     std::atomic<bool> terminated_{false};
