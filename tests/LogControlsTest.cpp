@@ -125,7 +125,8 @@ TEST_F(LogControlsTest, ALogThatCannotBeReadSaysWhereAndWhatAndTheWindowStaysLiv
 }
 
 TEST_F(LogControlsTest, AnOpenedLogsTraceSpansTheWholeLogAndTheFirstJumpIsOneClickAway) {
-    ASSERT_NO_FATAL_FAILURE(Open({logsample::WriteLog(dir, "turning.csv", JumpingLog(1500, 1000, 1500))}));
+    ASSERT_NO_FATAL_FAILURE(
+        Open({logsample::WriteLog(dir, "turning.csv", JumpingLog(1500, 1000, 1500))}));
     LogTrace* trace = window.logTrace();
     ASSERT_TRUE(trace);
     EXPECT_TRUE(trace->isVisible());
@@ -171,7 +172,8 @@ TEST_F(LogControlsTest, AnOpenedLogsTraceSpansTheWholeLogAndTheFirstJumpIsOneCli
 
 TEST_F(LogControlsTest, AnOpenedLogsTraceDrawsNoLineAcrossAGap) {
     // 400 rows, 100 s without a row, 600 rows 100 steps further on.
-    ASSERT_NO_FATAL_FAILURE(Open({logsample::WriteLog(dir, "gap.csv", JumpingLog(1000, 400, 400))}));
+    ASSERT_NO_FATAL_FAILURE(
+        Open({logsample::WriteLog(dir, "gap.csv", JumpingLog(1000, 400, 400))}));
     ASSERT_EQ(window.logControls()->Shown()->gaps, 1);
     LogTrace* trace = window.logTrace();
     const double gapFrom = 399 * 0.27, gapTo = 400 * 0.27 + 100;
@@ -248,7 +250,8 @@ TEST_F(LogControlsTest, ARecordingThatStopsByItselfSaysWhy) {
     controls->StartRecording(dir.path());
     recorder.Record(recorded::Cycle(1, std::chrono::steady_clock::now()));
     ASSERT_TRUE(RunEventLoopUntil([&] { return controls->message() != nullptr; }));
-    EXPECT_TRUE(controls->message()->text().startsWith("Recording could not start: only "))
+    EXPECT_TRUE(controls->message()->text().startsWith(
+        "Recording could not start: writing more would leave less than "))
         << controls->message()->text().toStdString();
     EXPECT_EQ(controls->recordButton()->text(), "Record to file…");
     EXPECT_FALSE(controls->recordingStatus()->isVisible());
