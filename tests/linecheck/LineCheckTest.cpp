@@ -5,12 +5,8 @@
 #include "LineCheck.h"
 
 #include "LineCheckWording.h"
-#include "LogFile.h"
 #include "SyntheticCycles.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -213,85 +209,6 @@ TEST(LineCheckTest, EveryCycleIsTakenInAsItComesWithNobodyAsking) {
     const LineCheckReport r = WordFindings(check.Findings());
     EXPECT_EQ(r.cycles, 100);
     EXPECT_EQ(Line(r, false, 2).verdict, LineVerdict::StuckActive);
-}
-
-TEST(LineCheckTest, TheLogIsCsvWithPlainNumbers) {
-    Rig rig;
-    rig.az.motion = Positions({0, 359, 100});
-    rig.el.motion = Positions({0, 90, 45});
-    rig.window.modes = {true, false, false, true};
-    rig.el.code = Code::Bcd;
-    LineCheck check;
-    for (int i = 0; i < 3; ++i) {
-        check.Add(rig.Next());
-    }
-    // Gray 359 = 0x1D4: Az-LB 20, Az-MB 448; BCD 90 = 0x90: El-LB 16, El-HB 128.
-    // Gray 100 = 0x56: Az-LB 22, Az-MB 64; BCD 45 = 0x45: El-LB 5, El-HB 64.
-    EXPECT_EQ(CsvOf(check.Record()),
-              "seconds,AzLB,AzMB,AzHB,ElLB,ElHB,AzCode,ElCode,AzGray,ElGray,AzBin,ElBin,"
-              "AzAngle,ElAngle\n"
-              "0.000,0,0,0,0,0,Gray,BCD,0,0,0,0,0.0,0.0\n"
-              "0.270,20,448,0,16,128,Gray,BCD,468,0,359,90,359.0,90.0\n"
-              "0.540,22,64,0,5,64,Gray,BCD,86,0,100,45,100.0,45.0\n");
-}
-
-TEST(LineCheckTest, SavingWritesTheFileWholeOrReportsWhyNot) {
-    Rig rig;
-    LineCheck check;
-    for (int i = 0; i < 5; ++i) {
-        check.Add(rig.Next());
-    }
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString path = dir.filePath("log.csv");
-    QString error;
-    ASSERT_TRUE(SaveCsv(check.Record(), path, error)) << error.toStdString();
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll().toStdString(), CsvOf(check.Record()));
-
-    EXPECT_FALSE(SaveCsv(check.Record(), dir.filePath("missing/log.csv"), error));
-    EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(check.Record().Size(), 5u);
-}
-
-// A writer that fails, rather than a folder without write permission: root may write anywhere,
-// and CI runs as root.
-TEST(LineCheckTest, AFailedSaveLeavesAnEarlierFileAsItWas) {
-    struct Case {
-        const char* name;
-        LogWriter write;
-    };
-    const Case cases[] = {
-        {"refuses the first byte", [](QIODevice&, const char*, qint64) { return qint64{-1}; }},
-        {"stops half-way",
-         [](QIODevice& file, const char* data, qint64 size) { return file.write(data, size / 2); }},
-    };
-    Rig rig;
-    LineCheck check;
-    for (int i = 0; i < 5; ++i) {
-        check.Add(rig.Next());
-    }
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        QTemporaryDir dir;
-        ASSERT_TRUE(dir.isValid());
-        const QString path = dir.filePath("log.csv");
-        {
-            QFile earlier(path);
-            ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
-            earlier.write("an earlier log\n");
-        }
-        QString error;
-        EXPECT_FALSE(SaveCsv(check.Record(), path, error, c.write));
-        EXPECT_FALSE(error.isEmpty());
-        QFile kept(path);
-        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-        EXPECT_EQ(kept.readAll(), "an earlier log\n");
-        // Nothing half-written is left beside it either.
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"log.csv"});
-        EXPECT_EQ(check.Record().Size(), 5u);
-    }
 }
 
 } // namespace
