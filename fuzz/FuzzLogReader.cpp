@@ -1,5 +1,6 @@
 // The log reader on any bytes: never a crash; the same rows, notes and problem however the
-// bytes are cut into pieces; and every row it accepts, written again, reads back the same.
+// bytes are cut into pieces; and every row it accepts from a log that names its settings,
+// written again, reads back the same.
 
 #include "LogFileParser.h"
 #include "LogReader.h"
@@ -60,8 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Fail("read in pieces, the bytes read otherwise");
     }
 
-    // What was accepted, written again, reads back the same.
-    if (!whole.rows.empty()) {
+    // What was accepted, written again, reads back the same. A log of the old columns names no
+    // pulses or excess, so its angle texts were never checked against any: writing its rows in
+    // the current columns would claim settings the file never had.
+    if (!whole.rows.empty() && result.SettingsKnown()) {
         LogHeader header;
         header.program = "fuzz";
         header.port = "simulated rig";

@@ -4,8 +4,9 @@
 // 1440 x 720, or with "--as-placed" where it opens); once it has redrawn, the program prints its
 // rectangle on the screen ("WxH+X+Y") for scripts/screenshot.
 //
-// With "--repaired", L5 is stuck only for the first 20 s and then repaired: the picture of a
-// repaired fault, marked in the trace where it was seen gone.
+// With "--repaired", L5 is stuck only for the first 45 s and then repaired: the picture of a
+// repaired fault, marked in the trace where it was seen gone (on the trace's tab, where the
+// window's parts are tabs).
 
 #include "LineCheckWindow.h"
 #include "SceneSteps.h"
@@ -21,9 +22,10 @@ namespace {
 // found the stuck line; then time for the window to show and draw.
 constexpr int TurningMs = 24000;
 constexpr int DrawMs = 2500;
-// Repaired: stuck for the first 20 s, then a stretch of healthy turning in the trace's minute.
-constexpr int RepairMs = 20000;
-constexpr int RepairedTurningMs = 45000;
+// Repaired: stuck for the first 45 s (long enough for the check to find it), then a stretch of
+// healthy turning in the trace's minute.
+constexpr int RepairMs = 45000;
+constexpr int RepairedTurningMs = 75000;
 
 SimulatedRig* stagedRig = nullptr;
 bool repaired = false;
@@ -34,8 +36,12 @@ void AtApplicationStart() {
     }
     QTimer::singleShot(repaired ? RepairedTurningMs : TurningMs, qApp, [] {
         scene::PressMainWindowKey(QKeySequence(Qt::Key_F2));
-        scene::PutAtTopLeft(scene::TopLevel(QStringLiteral("LineCheckWindow")),
-                            LineCheckWindow::PreferredSize);
+        QWidget* window = scene::TopLevel(QStringLiteral("LineCheckWindow"));
+        scene::PutAtTopLeft(window, LineCheckWindow::PreferredSize);
+        // The repaired fault is marked in the trace: where the parts are tabs, show its tab.
+        if (repaired) {
+            scene::ChooseTab(window, QStringLiteral("Axes and trace"));
+        }
         QTimer::singleShot(DrawMs, qApp,
                            [] { scene::PrintRectangleOf(QStringLiteral("LineCheckWindow")); });
     });

@@ -56,7 +56,7 @@ struct FaultScenario {
     std::vector<FaultChange> changes;
     double seconds = 120;
     // Arranges the codes and settings before the run (Gray 360 on both axes when empty).
-    std::function<void(LineCheckRigScene&)> arrange;
+    std::function<void(LineCheckRigScene&)> arrange = nullptr;
 };
 
 // Where a run starts and how its cycles fall against the motion.

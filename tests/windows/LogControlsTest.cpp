@@ -251,7 +251,7 @@ TEST_F(LogControlsTest, ARecordingThatStopsByItselfSaysWhy) {
     recorder.Record(recorded::Cycle(1, std::chrono::steady_clock::now()));
     ASSERT_TRUE(RunEventLoopUntil([&] { return controls->message() != nullptr; }));
     EXPECT_TRUE(controls->message()->text().startsWith(
-        "Recording could not start: writing more would leave less than the "))
+        "Recording could not start: writing more would leave less than "))
         << controls->message()->text().toStdString();
     EXPECT_EQ(controls->recordButton()->text(), "Record to file…");
     EXPECT_FALSE(controls->recordingStatus()->isVisible());

@@ -81,7 +81,7 @@ void CauseSearch::Name(const Hypothesis& h) {
         }
     }
     trials_.clear();
-    rebuild_ = Pending{Fresh(named_), start_, std::nullopt};
+    rebuild_ = Pending{Fresh(named_), start_, std::nullopt, std::nullopt};
 }
 
 void CauseSearch::Feed(Pending& p, std::uint64_t serial, const CycleWords& cycle) const {
@@ -95,7 +95,7 @@ void CauseSearch::Feed(Pending& p, std::uint64_t serial, const CycleWords& cycle
 
 void CauseSearch::Consider(const Hypothesis& h) {
     if (!considered_ || !(considered_->reading->Causes() == std::vector<Hypothesis>{h})) {
-        considered_ = Pending{Fresh({h}), start_, std::nullopt};
+        considered_ = Pending{Fresh({h}), start_, std::nullopt, std::nullopt};
     }
 }
 
@@ -120,7 +120,7 @@ void CauseSearch::Feed(std::uint64_t serial, const CycleWords& cycle) {
         }
     }
     if (reading_ && !rebuild_) {
-        Pending now{std::move(reading_), serial, std::nullopt};
+        Pending now{std::move(reading_), serial, std::nullopt, std::nullopt};
         Feed(now, serial, cycle);
         reading_ = std::move(now.reading);
     }
@@ -258,9 +258,7 @@ void CauseSearch::StartPruning() {
                 causes.push_back(n);
             }
         }
-        Pending p{Fresh(std::move(causes)), start_, std::nullopt};
-        p.without = h;
-        trials_.push_back(std::move(p));
+        trials_.push_back(Pending{Fresh(std::move(causes)), start_, std::nullopt, h});
     }
 }
 
@@ -364,6 +362,6 @@ void CauseSearch::StartTrials(const Explanation& x, const LineRules& rules,
     for (std::size_t i = 0; i < ranked.size() && i < Trials; ++i) {
         std::vector<Hypothesis> causes = named_;
         causes.push_back(ranked[i].h);
-        trials_.push_back(Pending{Fresh(std::move(causes)), start_, ranked[i].h});
+        trials_.push_back(Pending{Fresh(std::move(causes)), start_, ranked[i].h, std::nullopt});
     }
 }

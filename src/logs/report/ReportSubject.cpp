@@ -37,7 +37,9 @@ ReportSubject LogReportSubject(const LogJudgement& judgement, QString program,
     if (!judgement.files.empty()) {
         const LogHeader& header = judgement.files.front().header;
         // A log of the 14 columns names neither.
-        const auto said = [](const std::string& s) { return s.empty() ? "not recorded" : s; };
+        const auto said = [](const std::string& text) {
+            return text.empty() ? std::string("not recorded") : text;
+        };
         s.checked.emplace_back("Port", said(header.port));
         s.checked.emplace_back("Recorded by", said(header.program));
     }
