@@ -294,8 +294,7 @@ class RemoteViewBeside : public QObject {
 public:
     RemoteViewBeside(TForm1& form, int viewers)
         : QObject(&form), host_(RemotePage()), windows_(form) {
-        connect(&form, &TForm1::ValuesShown, this,
-                [this](const ShownCycle& v) { check_.Add(v); });
+        connect(&form, &TForm1::ValuesShown, this, [this](const ShownCycle& v) { check_.Add(v); });
         AddRemoteView(form, windows_, host_, check_);
         std::optional<ListeningAt> at;
         bool failed = false;

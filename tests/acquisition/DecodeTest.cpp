@@ -112,8 +112,8 @@ TEST_F(DecodeTest, BcdElevationWithOtherPulses) {
 TEST_F(DecodeTest, AnAxisWithNeitherCodeKeepsItsValuesButItsTextIsMadeAgain) {
     struct Axis {
         const char* name;
-        std::uint16_t TEncValues::*lowGroup;
-        std::uint16_t TEncValues::*secondGroup;
+        std::size_t lowGroup; // in GroupValues::words
+        std::size_t secondGroup;
         std::uint16_t TEncValues::*lowGroupBcd;
         std::int32_t TEncValues::*gray;
         std::int32_t TEncValues::*bin;
@@ -122,22 +122,20 @@ TEST_F(DecodeTest, AnAxisWithNeitherCodeKeepsItsValuesButItsTextIsMadeAgain) {
         CodeModes neither;
     };
     const Axis axes[] = {
-        {"azimuth", &TEncValues::AzLB, &TEncValues::AzMB, &TEncValues::AzLBBcd, &TEncValues::AzGray,
-         &TEncValues::AzBin, &TEncValues::AzDeg, &TEncValues::AzDegStr,
-         CodeModes{false, false, true, false}},
-        {"elevation", &TEncValues::ElLB, &TEncValues::ElHB, &TEncValues::ElLBBcd,
-         &TEncValues::ElGray, &TEncValues::ElBin, &TEncValues::ElDeg, &TEncValues::ElDegStr,
-         CodeModes{true, false, false, false}},
+        {"azimuth", 0, 1, &TEncValues::AzLBBcd, &TEncValues::AzGray, &TEncValues::AzBin,
+         &TEncValues::AzDeg, &TEncValues::AzDegStr, CodeModes{false, false, true, false}},
+        {"elevation", 3, 4, &TEncValues::ElLBBcd, &TEncValues::ElGray, &TEncValues::ElBin,
+         &TEncValues::ElDeg, &TEncValues::ElDegStr, CodeModes{true, false, false, false}},
     };
     for (const Axis& a : axes) {
         SetUp();
-        v.*a.lowGroup = 1;
+        v.Groups.words[a.lowGroup] = 1;
         DecodeAxis(v, CodeModes{true, false, true, false}, inverse);
         ASSERT_EQ(v.*a.bin, 1) << a.name;
         ASSERT_EQ(v.*a.text, " 1.0") << a.name;
 
-        v.*a.lowGroup = 3;
-        v.*a.secondGroup = 32;
+        v.Groups.words[a.lowGroup] = 3;
+        v.Groups.words[a.secondGroup] = 32;
         v.*a.lowGroupBcd = 9;
         v.*a.text = "stale";
         DecodeAxis(v, a.neither, inverse);

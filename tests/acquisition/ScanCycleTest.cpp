@@ -81,7 +81,9 @@ TEST_F(ScanCycleTest, OnlyPinElevenLowOnTheHighAzimuthGroupIsBitFourteen) {
     scan.RunCycle();
     EXPECT_EQ(scan.values.Groups.AzHB(), 16384);
     EXPECT_EQ(scan.values.AzHBBcd, 4000);
-    EXPECT_EQ(scan.values.Groups.AzLB() + scan.values.Groups.AzMB() + scan.values.Groups.ElLB() + scan.values.Groups.ElHB(), 0);
+    EXPECT_EQ(scan.values.Groups.AzLB() + scan.values.Groups.AzMB() + scan.values.Groups.ElLB() +
+                  scan.values.Groups.ElHB(),
+              0);
     EXPECT_EQ(scan.sink.indicators[14], "0");
     EXPECT_EQ(scan.sink.indicators[13], "1");
 }

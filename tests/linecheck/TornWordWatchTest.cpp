@@ -18,7 +18,7 @@ constexpr std::uint16_t LowGroup = 0x001F;   // Az-LB: the units digit and the t
 constexpr std::uint16_t HighGroups = 0x7FE0; // Az-MB and Az-HB
 
 CodeTable Bcd(std::uint16_t pulses) {
-    return CodeTable({false, AxisCode::Bcd, pulses, 0});
+    return CodeTable(false, {AxisCode::Bcd, pulses, 0});
 }
 
 // The word read when Az-LB is read at `before` and the groups after it at `after`.
@@ -87,8 +87,8 @@ TEST(TornWordWatchTest, ATornHundredsDigitIsInvalidAndExplainedToo) {
 TEST(TornWordWatchTest, InGrayATornWordIsAPositionOfTheMotionButAtAWrapOfSeveralLines) {
     // A step changes one line, so the word is one of the two positions, whole; only the wrap of
     // 360 steps, 359 -> 0, changes five lines, two of them in Az-LB.
-    const CodeTable plain({false, AxisCode::Gray, 360, 0});
-    const CodeTable excess({false, AxisCode::Gray, 360, 76});
+    const CodeTable plain(false, {AxisCode::Gray, 360, 0});
+    const CodeTable excess(false, {AxisCode::Gray, 360, 76});
     for (const CodeTable* t : {&plain, &excess}) {
         const auto w = [&](int p) { return t->WordAt(p); };
         for (int p = 0; p < 360; ++p) {

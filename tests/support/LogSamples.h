@@ -3,8 +3,7 @@
 // Logs made for tests: rows of a healthy Gray encoder pair, whole log texts, and readable
 // failure output for rows.
 
-#include "Decode.h"
-#include "GrayTables.h"
+#include "CycleDecoding.h"
 #include "GroupWiring.h"
 #include "LogHeader.h"
 #include "LogReader.h"
@@ -55,14 +54,9 @@ inline LogRow Row(std::int64_t ms, int az, int el, LogMarks marks = {}) {
 // Makes the row's derived columns again from its group values and settings, as the scan does
 // (an axis decoded in neither code keeps what it has).
 inline void Derive(LogRow& r) {
-    EnsureGrayTables();
     CycleValues c;
-    c.Groups.AzLB() = r.Groups.AzLB();
-    c.Groups.AzMB() = r.Groups.AzMB();
-    c.Groups.AzHB() = r.Groups.AzHB();
-    c.Groups.ElLB() = r.Groups.ElLB();
-    c.Groups.ElHB() = r.Groups.ElHB();
-    DecodeAgain(c, ModesOf(r), SettingsOf(r), GrayDecTab, true);
+    c.Groups = r.Groups;
+    DecodeAgain(c, ModesOf(r), SettingsOf(r), true);
     const auto text = [](const ShortText& t) {
         std::string_view v = t.View();
         v.remove_prefix(std::min(v.find_first_not_of(' '), v.size()));

@@ -197,7 +197,7 @@ private:
 
     static void Fill(TEncValues& v, std::uint32_t lines) {
         for (const ScanGroup& g : LineGroups) {
-            std::uint16_t& raw = v.*g.raw;
+            std::uint16_t& raw = v.Groups.words[g.index];
             std::uint16_t& bcd = v.*g.bcd;
             raw = bcd = 0;
             for (int bit : g.wiring.axisBits) {

@@ -23,8 +23,8 @@ AxisSetup AxisSetupOf(bool elevation, const CodeModes& modes, const DecodeSettin
 }
 
 CodeModes ModesOf(const AxisSetup& az, const AxisSetup& el) {
-    return CodeModes{az.code == AxisCode::Gray, az.code == AxisCode::Bcd,
-                     el.code == AxisCode::Gray, el.code == AxisCode::Bcd};
+    return CodeModes{az.code == AxisCode::Gray, az.code == AxisCode::Bcd, el.code == AxisCode::Gray,
+                     el.code == AxisCode::Bcd};
 }
 
 DecodeSettings SettingsOf(const AxisSetup& az, const AxisSetup& el) {

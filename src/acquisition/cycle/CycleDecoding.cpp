@@ -37,8 +37,8 @@ DecodedAxis DecodeAxisWord(const AxisSetup& setup, std::uint16_t word) {
 void DecodeAgain(CycleValues& cycle, const CodeModes& modes, const DecodeSettings& settings,
                  bool texts) {
     for (const bool elevation : {false, true}) {
-        const DecodedAxis d = DecodeAxisWord(AxisSetupOf(elevation, modes, settings),
-                                             cycle.Groups.Word(elevation));
+        const DecodedAxis d =
+            DecodeAxisWord(AxisSetupOf(elevation, modes, settings), cycle.Groups.Word(elevation));
         (elevation ? cycle.ElGray : cycle.AzGray) = d.gray;
         (elevation ? cycle.ElBin : cycle.AzBin) = d.bin;
         if (texts) {

@@ -9,8 +9,7 @@ DecodeSettings DecodeAxis(TEncValues& v, const CodeModes& modes, const GrayTable
     return used;
 }
 
-DecodeSettings DecodePositions(TEncValues& v, const CodeModes& modes,
-                                const GrayTable& grayDecTab) {
+DecodeSettings DecodePositions(TEncValues& v, const CodeModes& modes, const GrayTable& grayDecTab) {
     // Each setting is read once per cycle: the UI thread may change it at any moment, and the
     // hand-over reports the values this cycle was decoded with.
     DecodeSettings used{v.AzPuls.load(), v.ElPuls.load(), v.AzExcess.load(), v.ElExcess.load()};
@@ -46,4 +45,3 @@ void MakeAngleTexts(TEncValues& v) {
     v.AzDegStr = AngleText(v.AzDeg);
     v.ElDegStr = AngleText(v.ElDeg);
 }
-

@@ -13,7 +13,7 @@ CodeModes AtomicCodeModes::Unpack(std::uint8_t bits) {
 }
 
 ShownCycle ShownValuesOf(const TEncValues& v, const CodeModes& modes,
-                           const DecodeSettings& settings) {
+                         const DecodeSettings& settings) {
     ShownCycle s;
     static_cast<CycleValues&>(s) = v;
     s.Modes = modes;

@@ -26,7 +26,7 @@ std::array<bool, LinesPerGroup> ActiveLines(const StatusRead& read) {
 // to stop, and at once when a port operation failed since just before the select: the flags
 // may then still hold another group's lines.
 std::optional<StatusRead> FreshRead(const ScanContext& c, const ReadMark& select,
-                                     std::uint64_t failuresBefore) {
+                                    std::uint64_t failuresBefore) {
     unsigned waited = 0;
     std::optional<StatusRead> fresh;
     while (c.lpt.FailureTotal() == failuresBefore) {

@@ -24,8 +24,8 @@ constexpr std::uint64_t Pack(std::uint8_t flagsByte, std::uint32_t sequence,
 
 constexpr StatusRead Unpack(std::uint64_t bits) {
     return StatusRead{static_cast<std::uint8_t>(bits & 0xFF),
-                       static_cast<std::uint32_t>((bits >> 8) & StatusRead::SequenceMask),
-                       static_cast<std::uint32_t>(bits >> 32)};
+                      static_cast<std::uint32_t>((bits >> 8) & StatusRead::SequenceMask),
+                      static_cast<std::uint32_t>(bits >> 32)};
 }
 
 } // namespace

@@ -27,7 +27,7 @@ struct PortFailures {
     // The current stretch, or the last one once it has ended:
     std::uint64_t count = 0;     // its failed operations
     std::uint8_t operations = 0; // the operations that failed in it, bit 1 << PortOperation
-    PortError last;             // its latest failure
+    PortError last;              // its latest failure
     TimePoint since;             // when it began
     TimePoint lastAt;            // when its latest failure happened
     TimePoint endedAt;           // when it ended (while not failing)

@@ -35,8 +35,9 @@ int StepSign(int from, int to) {
 }
 
 int LowCountOf(const ShownCycle& cycle, bool elevation) {
-    const auto word = static_cast<std::uint16_t>(elevation ? cycle.Groups.ElLB() + cycle.Groups.ElHB()
-                                                           : cycle.Groups.AzLB() + cycle.Groups.AzMB() + cycle.Groups.AzHB());
+    const auto word = static_cast<std::uint16_t>(
+        elevation ? cycle.Groups.ElLB() + cycle.Groups.ElHB()
+                  : cycle.Groups.AzLB() + cycle.Groups.AzMB() + cycle.Groups.AzHB());
     const bool bcd = elevation ? cycle.Modes.ElBin && !cycle.Modes.ElGray
                                : cycle.Modes.AzBin && !cycle.Modes.AzGray;
     return LowCount(word, bcd);
@@ -45,7 +46,8 @@ int LowCountOf(const ShownCycle& cycle, bool elevation) {
 } // namespace
 
 std::uint32_t ActiveLinesOf(const CycleValues& cycle) {
-    const auto az = static_cast<std::uint32_t>(cycle.Groups.AzLB() + cycle.Groups.AzMB() + cycle.Groups.AzHB());
+    const auto az =
+        static_cast<std::uint32_t>(cycle.Groups.AzLB() + cycle.Groups.AzMB() + cycle.Groups.AzHB());
     const auto el = static_cast<std::uint32_t>(cycle.Groups.ElLB() + cycle.Groups.ElHB());
     return (az & AxisLines(false)) | ((el << AzimuthLineCount) & AxisLines(true));
 }

@@ -60,8 +60,7 @@ private:
 
     void Count(std::uint32_t events, std::chrono::steady_clock::time_point now);
     void TakeBack(AxisMotion& m);
-    bool Judge(bool elevation, const ShownCycle& cycle,
-               std::chrono::steady_clock::time_point now);
+    bool Judge(bool elevation, const ShownCycle& cycle, std::chrono::steady_clock::time_point now);
 
     MonotonicClock clock_;
     WiggleState state_ = WiggleState::Off;

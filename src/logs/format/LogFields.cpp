@@ -238,7 +238,8 @@ std::optional<FieldProblem> Marks(const Field& f, LogMarks& marks) {
 template <std::size_t N>
 std::optional<FieldProblem> Groups(const std::array<Field, N>& f, LogRow& row) {
     for (int g = 0; g < 5; ++g) {
-        if (auto p = Group(f[static_cast<std::size_t>(1 + g)], g, row.Groups.words[static_cast<std::size_t>(g)])) {
+        if (auto p = Group(f[static_cast<std::size_t>(1 + g)], g,
+                           row.Groups.words[static_cast<std::size_t>(g)])) {
             return p;
         }
     }

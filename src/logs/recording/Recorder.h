@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DiskWatch.h"
 #include "CycleValues.h"
+#include "DiskWatch.h"
 #include "RecordingEvents.h"
 #include "RecordingMailbox.h"
 #include "RecordingWorker.h"

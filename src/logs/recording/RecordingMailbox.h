@@ -27,7 +27,7 @@ public:
         Kind kind = Kind::Cycle;
         std::string folder; // Start
         int generation = 0; // Start: the recorder's count of its starts
-        ShownCycle cycle; // Cycle
+        ShownCycle cycle;   // Cycle
         LogMarks marks;     // Cycle: the wiggle test's start or stop before it
     };
     struct ToRecorder {

@@ -119,7 +119,7 @@ void TForm1::CodeBoxChanged(TCheckBox* box, TCheckBox* partner) {
 // The worker reads the four flags once per cycle from its own thread, as one value.
 void TForm1::MirrorModeFlags() {
     StoreModeFlags(CodeModes{CheckBoxAzGray->isChecked(), CheckBoxAzBin->isChecked(),
-                              CheckBoxElGray->isChecked(), CheckBoxElBin->isChecked()});
+                             CheckBoxElGray->isChecked(), CheckBoxElBin->isChecked()});
 }
 
 void TForm1::StoreModeFlags(const CodeModes& modes) {

@@ -5,7 +5,7 @@
 
 #include "Decode.h"
 #include "EncoderWiring.h"
-#include "GrayTables.h"
+#include "ScanGrayTables.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -20,8 +20,7 @@ struct Lines {
 // A cycle as the scan hands it over: the lines taken into the program-wide record's groups,
 // decoded by the scan's decoding. `v` carries over from cycle to cycle, as the scan's does.
 ShownCycle ScannedCycle(TEncValues& v, Lines lines, CodeModes modes, DecodeSettings settings,
-                          std::uint64_t cycle) {
-    EnsureGrayTables();
+                        std::uint64_t cycle) {
     v.Groups.AzLB() = lines.az & 0x1F;
     v.Groups.AzMB() = lines.az & 0x3E0;
     v.Groups.AzHB() = lines.az & 0x7C00;
@@ -38,7 +37,7 @@ ShownCycle ScannedCycle(TEncValues& v, Lines lines, CodeModes modes, DecodeSetti
     v.ElExcess = settings.ElExcess;
     v.Cycle = cycle;
     v.GlitchLines = static_cast<std::uint32_t>(cycle % 3) << 7;
-    const DecodeSettings used = DecodeAxis(v, modes, GrayDecTab);
+    const DecodeSettings used = DecodeAxis(v, modes, ScanTables().inverse);
     ShownCycle shown = ShownValuesOf(v, modes, used);
     shown.CycleTime = std::chrono::steady_clock::time_point(std::chrono::milliseconds(270 * cycle));
     return shown;
