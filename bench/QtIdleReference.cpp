@@ -3,10 +3,12 @@
 // the same idle hook. Started by talvenix-bench with the length of its measurement in
 // milliseconds, and "widgets" to run the pass in a QApplication on the offscreen platform, as
 // the program's window does, instead of a QCoreApplication; prints
-// "cpu_s=<s> wall_s=<s> passes=<n>" for that time, start-up excluded.
+// "cpu_s=<s> wall_s=<s> passes=<n> vcsw=<n>" for that time, start-up excluded (vcsw: the UI
+// thread's voluntary context switches).
 
 #include "LptKomponente.h"
 #include "SimulatedRig.h"
+#include "ThreadSwitches.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -59,15 +61,17 @@ int main(int argc, char** argv) {
     });
 
     double cpuStart = 0, wallStart = 0;
-    long passesStart = 0;
+    long passesStart = 0, switchesStart = 0;
     QTimer::singleShot(WarmUpMs, [&] {
         cpuStart = CpuSeconds();
         wallStart = WallSeconds();
         passesStart = passes;
+        switchesStart = VoluntarySwitchesOfThisThread();
     });
     QTimer::singleShot(WarmUpMs + measureMs, [&] {
-        std::printf("cpu_s=%.6f wall_s=%.6f passes=%ld\n", CpuSeconds() - cpuStart,
-                    WallSeconds() - wallStart, passes - passesStart);
+        std::printf("cpu_s=%.6f wall_s=%.6f passes=%ld vcsw=%ld\n", CpuSeconds() - cpuStart,
+                    WallSeconds() - wallStart, passes - passesStart,
+                    VoluntarySwitchesOfThisThread() - switchesStart);
         std::fflush(stdout);
         QCoreApplication::quit();
     });

@@ -46,6 +46,8 @@
 #include "ScanCycle.h"
 #include "SerThread.h"
 #include "SimulatedRig.h"
+#include "SyscallTrace.h"
+#include "ThreadSwitches.h"
 #include "WorkTimer.h"
 
 #include <QApplication>
@@ -135,13 +137,20 @@ void RunLoopUntil(const std::function<bool()>& done) {
 struct CpuFigure {
     double percent = 0;
     double passesPerSecond = 0;
+    double switchesPerSecond = 0; // voluntary context switches of the thread that runs the pass
 };
+
+// How long the system calls of the program and of the minimal Qt loop are counted, each in a run
+// of its own apart from the rounds: strace slows every call it counts, so a traced run's CPU
+// says nothing.
+constexpr int TraceMs = 3000;
 
 // The floor: the UI thread does nothing but sleep 1 ms at a time, outside any event loop.
 CpuFigure MeasureFloor(int ms) {
     const double cpuStart = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
     const Clock::time_point start = Clock::now();
     const Clock::time_point end = start + std::chrono::milliseconds(ms);
+    const long switchesStart = VoluntarySwitchesOfThisThread();
     long sleeps = 0;
     while (Clock::now() < end) {
         RealMilliSleep(1);
@@ -149,29 +158,47 @@ CpuFigure MeasureFloor(int ms) {
     }
     const double wall = Seconds(Clock::now() - start);
     return {100.0 * (CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpuStart) / wall,
-            static_cast<double>(sleeps) / wall};
+            static_cast<double>(sleeps) / wall,
+            static_cast<double>(VoluntarySwitchesOfThisThread() - switchesStart) / wall};
 }
 
 // The minimal Qt program, run as a child process; it measures itself, start-up excluded.
 // With widgets it runs the pass in a QApplication on the offscreen platform, as the window
 // does: the difference to the plain one is the cost of the widget event loop itself.
-CpuFigure MeasureQtIdle(int ms, bool widgets) {
+// With `trace`, its system calls are counted for TraceMs once it has warmed up.
+CpuFigure MeasureQtIdle(int ms, bool widgets, SyscallTrace::Counts* trace = nullptr) {
     const std::string program =
         (QCoreApplication::applicationDirPath() + "/talvenix-bench-qt-idle").toStdString();
+    SyscallTrace tracer;
+    const Clock::time_point start = Clock::now();
+    bool traced = false;
+    const auto whileRunning = [&](pid_t pid) {
+        const auto since = Clock::now() - start;
+        if (trace && !traced && since > std::chrono::milliseconds(500)) {
+            traced = true;
+            if (!tracer.Start(pid)) {
+                trace = nullptr;
+            }
+        } else if (trace && traced && since > std::chrono::milliseconds(500 + TraceMs)) {
+            *trace = tracer.Stop();
+            trace = nullptr;
+        }
+    };
     const ChildRun run =
-        RunChildProgram(program, {std::to_string(ms), widgets ? "widgets" : "core"});
+        RunChildProgram(program, {std::to_string(ms), widgets ? "widgets" : "core"}, whileRunning);
     double cpu = 0, wall = 0;
-    long passes = 0;
+    long passes = 0, switches = 0;
     if (!run.Succeeded()) {
         std::fprintf(stderr, "%s did not run\n", program.c_str());
         return {};
     }
-    if (std::sscanf(run.output.c_str(), "cpu_s=%lf wall_s=%lf passes=%ld", &cpu, &wall, &passes) !=
-            3 ||
+    if (std::sscanf(run.output.c_str(), "cpu_s=%lf wall_s=%lf passes=%ld vcsw=%ld", &cpu, &wall,
+                    &passes, &switches) != 4 ||
         wall <= 0) {
         return {};
     }
-    return {100.0 * cpu / wall, static_cast<double>(passes) / wall};
+    return {100.0 * cpu / wall, static_cast<double>(passes) / wall,
+            static_cast<double>(switches) / wall};
 }
 
 double ResidentMb() {
@@ -435,6 +462,24 @@ struct ProgramFigures {
     Clock::time_point firstPaint{};  // of the main window
     std::vector<double> latenciesMs; // line flip to the component's change event
     CycleTally cycles;               // every cycle handed over until the close
+    // Queued calls the UI thread was handed while the cycles were measured (each wakes the
+    // thread), per cycle; and the UI thread's voluntary context switches per second.
+    double queuedPerCycle = 0;
+    double uiSwitchesPerSecond = 0;
+};
+
+// Counts the queued calls delivered on the UI thread while it is counting. (Timer events are
+// not counted: the benchmark's own loop checks its end every 10 ms.)
+class UiEventTally : public QObject {
+public:
+    bool counting = false;
+    long queued = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (counting && e->type() == QEvent::MetaCall) {
+            ++queued;
+        }
+        return false;
+    }
 };
 
 // Line-to-flag latency, after the close has ended the worker (the window and its poll are
@@ -497,7 +542,9 @@ void StartPortUnitAfresh() {
 
 // One configuration: a fresh window on a fresh rig, CyclesPerRound cycles measured after the
 // first, then the close and the latency.
-ProgramFigures MeasureProgram(const ProgramConfiguration& configuration, int cycles) {
+// With `trace`, the process's system calls are counted over the measured cycles.
+ProgramFigures MeasureProgram(const ProgramConfiguration& configuration, int cycles,
+                              SyscallTrace::Counts* trace = nullptr) {
     ProgramFigures figures;
     StartPortUnitAfresh();
     SimulatedRig rig;
@@ -557,6 +604,15 @@ ProgramFigures MeasureProgram(const ProgramConfiguration& configuration, int cyc
         Qt::DirectConnection);
 
     RunLoopUntil([&] { return seenCycles.load() >= 1; });
+    SyscallTrace tracer;
+    if (trace && !tracer.Start(getpid())) {
+        trace = nullptr;
+    }
+    UiEventTally events;
+    qApp->installEventFilter(&events);
+    const int cyclesStart = seenCycles.load();
+    const long switchesStart = VoluntarySwitchesOfThisThread();
+    events.counting = true;
     const long pollsStart = polls.load();
     const double processCpuStart = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - ViewersCpuSeconds();
     const double uiCpuStart = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
@@ -564,6 +620,15 @@ ProgramFigures MeasureProgram(const ProgramConfiguration& configuration, int cyc
     const Clock::time_point wallStart = Clock::now();
     RunLoopUntil([&] { return seenCycles.load() > cycles; });
     const double wall = Seconds(Clock::now() - wallStart);
+    events.counting = false;
+    qApp->removeEventFilter(&events);
+    if (trace) {
+        *trace = tracer.Stop();
+    }
+    figures.uiSwitchesPerSecond =
+        static_cast<double>(VoluntarySwitchesOfThisThread() - switchesStart) / wall;
+    figures.queuedPerCycle =
+        static_cast<double>(events.queued) / std::max(1, seenCycles.load() - cyclesStart);
     figures.cpuLineCheck = 100.0 * Seconds(lineCheckOwnWork.Spent() - lineCheckStart) / wall;
     figures.cpuProcess =
         100.0 * (CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - ViewersCpuSeconds() - processCpuStart) /
@@ -772,6 +837,47 @@ LineCheckWork MeasureLineCheckWork() {
     return work;
 }
 
+// The system calls of the program (the main window, as the program runs it) and of the minimal
+// Qt loop, each counted by strace in a run of its own: per second by kind, and the ratio of the
+// totals.
+template <typename Key>
+void PrintSyscallFigures(const ProgramConfiguration& program, const Key& key) {
+    SyscallTrace::Counts mine, reference;
+    MeasureProgram(program, TraceMs / 270 + 2, &mine);
+    MeasureQtIdle(TraceMs + 1500, false, &reference);
+    if (mine.seconds <= 0 || reference.seconds <= 0) {
+        PrintRow("system calls (strace)", "not counted: strace missing or may not attach", "");
+        return;
+    }
+    std::vector<std::string> kinds;
+    for (const auto* counts : {&mine, &reference}) {
+        for (const auto& [kind, n] : counts->calls) {
+            if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) {
+                kinds.push_back(kind);
+            }
+        }
+    }
+    std::sort(kinds.begin(), kinds.end(), [&](const std::string& a, const std::string& b) {
+        return mine.PerSecond(a) + reference.PerSecond(a) >
+               mine.PerSecond(b) + reference.PerSecond(b);
+    });
+    for (const std::string& kind : kinds) {
+        PrintRow("system calls per second, " + kind + ": program / minimal Qt loop",
+                 Fixed(mine.PerSecond(kind), 1) + " / " + Fixed(reference.PerSecond(kind), 1), "");
+        key("", "syscalls_" + kind + "_per_s", mine.PerSecond(kind), 1);
+        key("", "syscalls_qt_idle_" + kind + "_per_s", reference.PerSecond(kind), 1);
+    }
+    const double total = static_cast<double>(mine.Total()) / mine.seconds;
+    const double referenceTotal = static_cast<double>(reference.Total()) / reference.seconds;
+    PrintRow("system calls per second, all: program / minimal Qt loop",
+             Fixed(total, 1) + " / " + Fixed(referenceTotal, 1), "");
+    PrintRow("system calls per second, program / minimal Qt loop", Fixed(total / referenceTotal, 3),
+             "<= 1.10");
+    key("", "syscalls_per_s", total, 1);
+    key("", "syscalls_qt_idle_per_s", referenceTotal, 1);
+    key("", "syscalls_qt_idle_ratio", total / referenceTotal, 4);
+}
+
 struct Round {
     CpuFigure floor;
     CpuFigure qtIdle;
@@ -869,9 +975,14 @@ int main(int argc, char** argv) {
         const std::string& p = configuration.keyPrefix;
         std::vector<double> periods, polls, cpu, cpuUi, cpuWorker, floorRatio, qtIdleRatio,
             qtWidgetsRatio, resident;
-        std::vector<double> p50s, p99s;
+        std::vector<double> p50s, p99s, queued, switches, switchesRatio;
         for (const Round& round : rounds) {
             const ProgramFigures& f = round.programs[c];
+            queued.push_back(f.queuedPerCycle);
+            switches.push_back(f.uiSwitchesPerSecond);
+            switchesRatio.push_back(round.qtIdle.switchesPerSecond > 0
+                                        ? f.uiSwitchesPerSecond / round.qtIdle.switchesPerSecond
+                                        : 0);
             periods.insert(periods.end(), f.periodsMs.begin(), f.periodsMs.end());
             polls.push_back(f.pollsPerSecond);
             cpu.push_back(f.cpuProcess);
@@ -913,6 +1024,12 @@ int main(int argc, char** argv) {
         PrintRow(n + "CPU / the same in a widget application", Fixed(Median(qtWidgetsRatio), 3),
                  "");
         PrintRow(n + "resident memory at the end (MB)", Fixed(Median(resident), 1), "");
+        PrintRow(n + "queued calls to the UI thread per cycle", Fixed(Median(queued), 2),
+                 c == 0 ? "<= 6" : "");
+        PrintRow(n + "UI thread's voluntary context switches per second",
+                 Fixed(Median(switches), 1), "");
+        PrintRow(n + "the same / minimal Qt idle loop's", Fixed(Median(switchesRatio), 3),
+                 c == 0 ? "<= 1.10" : "");
 
         key(p, "period_mean_ms", meanPeriod, 3);
         key(p, "period_max_ms", maxPeriod, 3);
@@ -933,7 +1050,11 @@ int main(int argc, char** argv) {
         key(p, "cpu_qt_idle_ratio", Median(qtIdleRatio), 4);
         key(p, "cpu_qt_widgets_idle_ratio", Median(qtWidgetsRatio), 4);
         key(p, "rss_end_mb", Median(resident), 2);
+        key(p, "queued_per_cycle", Median(queued), 2);
+        key(p, "ui_switches_per_s", Median(switches), 1);
+        key(p, "ui_switches_qt_idle_ratio", Median(switchesRatio), 4);
     }
+    PrintSyscallFigures(configurations[0], key);
     // The line check open against closed, round by round.
     std::vector<double> periodRatio, cpuMore;
     for (const Round& round : rounds) {

@@ -54,7 +54,8 @@ void AddRemoteView(TForm1& mainWindow, ExtraWindows& windows, RemoteHost& host, 
                      });
 
     // The line check keeps its findings up to date as cycles come; reading them is cheap. A page
-    // gets their words at once as the server starts, then once a second.
+    // gets their words at once as the server starts, then once a second while it runs; the
+    // timer stands still while the server is off.
     const auto publishCheck = [&host, &check] {
         if (host.Active()) {
             host.Publish(
@@ -66,7 +67,9 @@ void AddRemoteView(TForm1& mainWindow, ExtraWindows& windows, RemoteHost& host, 
     checkTimer->setInterval(RemoteCheckIntervalMs);
     QObject::connect(checkTimer, &QTimer::timeout, &host, publishCheck);
     QObject::connect(&host, &RemoteHost::Listening, &host, publishCheck);
-    checkTimer->start();
+    QObject::connect(&host, &RemoteHost::Listening, checkTimer,
+                     [checkTimer] { checkTimer->start(); });
+    QObject::connect(&host, &RemoteHost::Stopped, checkTimer, &QTimer::stop);
 
     QObject::connect(&host, &RemoteHost::Listening, &host, publishWiggle);
     ActOnViewerActions(host, check, publishWiggle);

@@ -36,6 +36,7 @@ TEST_F(ScanCycleTest, LinesAreTakenGroupByGroupInPinOrder) {
     const std::vector<int> expected = {4,  3,  2,  1,  0,  9,  8,  7,  6,  5,  14, 13, 12,
                                        11, 10, 54, 53, 52, 51, 50, 59, 58, 57, 56, 55};
     EXPECT_EQ(scan.sink.taken, expected);
+    EXPECT_EQ(scan.sink.groups, 5); // each group's five lines in one hand-over
 }
 
 TEST_F(ScanCycleTest, AllLinesHighOrAllLowGiveZeroOrTheWeightSums) {

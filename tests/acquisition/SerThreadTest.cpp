@@ -47,15 +47,15 @@ TEST_F(SerThreadTest, StopDuringTheGroupLoopFinishesThatCycleThenEnds) {
         }
     });
     worker = thread;
-    std::atomic<int> indicators{0};
+    std::atomic<int> groups{0};
     std::atomic<int> cycles{0};
-    QObject::connect(thread, &TSerThread::IndicatorChanged, [&] { ++indicators; });
+    QObject::connect(thread, &TSerThread::GroupLinesTaken, [&] { ++groups; });
     QObject::connect(thread, &TSerThread::CycleFinished, [&] { ++cycles; });
     thread->Resume();
     ASSERT_TRUE(thread->wait(10000));
 
     EXPECT_EQ(waits, 6);
-    EXPECT_EQ(indicators, 25);
+    EXPECT_EQ(groups, 5); // one hand-over per group, all 25 lines
     EXPECT_EQ(cycles, 1);
     const auto writes = port.Writes();
     ASSERT_EQ(writes.size(), 14u);
@@ -115,9 +115,12 @@ TEST_F(SerThreadTest, HandOversReachAQueuedReceiverInOrderAsCopies) {
     std::vector<std::string> seen;
     std::vector<ShownCycle> shown;
     QObject::connect(
-        thread, &TSerThread::IndicatorChanged, &receiver,
-        [&](int indicator, const QString& text) {
-            seen.push_back("L" + std::to_string(indicator) + "=" + text.toStdString());
+        thread, &TSerThread::GroupLinesTaken, &receiver,
+        [&](const TakenLines& lines) {
+            for (std::size_t i = 0; i < lines.indicators.size(); ++i) {
+                seen.push_back("L" + std::to_string(lines.indicators[i]) + "=" +
+                               (lines.active[i] ? "0" : "1"));
+            }
         },
         Qt::QueuedConnection);
     QObject::connect(

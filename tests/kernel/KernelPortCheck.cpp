@@ -55,7 +55,7 @@ Pins PinsOf(const TLptComp& c) {
 
 class IgnoringSink : public ScanSink {
 public:
-    void LineTaken(int, bool) override {}
+    void GroupTaken(const TakenLines&) override {}
     void CycleDone(const ShownCycle&) override {}
 };
 

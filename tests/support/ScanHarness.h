@@ -13,12 +13,16 @@
 // Collects what a scan cycle hands to the window.
 class CollectingSink : public ScanSink {
 public:
-    void LineTaken(int indicator, bool active) override {
-        taken.push_back(indicator);
-        indicators[indicator] = active ? "0" : "1";
+    void GroupTaken(const TakenLines& lines) override {
+        ++groups;
+        for (std::size_t i = 0; i < lines.indicators.size(); ++i) {
+            taken.push_back(lines.indicators[i]);
+            indicators[lines.indicators[i]] = lines.active[i] ? "0" : "1";
+        }
     }
     void CycleDone(const ShownCycle& shown) override { cycles.push_back(shown); }
 
+    int groups = 0; // hand-overs of a group's lines
     std::vector<int> taken;
     std::map<int, std::string> indicators;
     std::vector<ShownCycle> cycles;

@@ -24,9 +24,7 @@ int SoakCycles() {
 class WindowSink : public ScanSink {
 public:
     explicit WindowSink(TForm1& form) : form_(form) {}
-    void LineTaken(int indicator, bool active) override {
-        form_.SetIndicator(indicator, active ? QStringLiteral("0") : QStringLiteral("1"));
-    }
+    void GroupTaken(const TakenLines& lines) override { form_.SetGroupIndicators(lines); }
     void CycleDone(const ShownCycle& shown) override {
         last = shown;
         form_.WerteAnzeigen(shown);

@@ -77,15 +77,17 @@ std::optional<StatusRead> SampleGroup(const ScanContext& c, const ScanGroup& gro
     const auto active = ActiveLines(*read);
     std::uint16_t& raw = c.values.Groups.words[group.index];
     std::uint16_t& bcd = c.values.*group.bcd;
+    TakenLines taken;
     for (std::size_t line = 0; line < active.size(); ++line) {
         const auto bit = static_cast<std::size_t>(group.wiring.axisBits[line]);
         if (active[line]) {
             raw = static_cast<std::uint16_t>(raw + RawWeights[bit]);
             bcd = static_cast<std::uint16_t>(bcd + BcdWeights[bit]);
         }
-        c.sink.LineTaken(IndicatorNumber(group.wiring.elevation, static_cast<int>(bit)),
-                         active[line]);
+        taken.indicators[line] = IndicatorNumber(group.wiring.elevation, static_cast<int>(bit));
+        taken.active[line] = active[line];
     }
+    c.sink.GroupTaken(taken);
     return read;
 }
 

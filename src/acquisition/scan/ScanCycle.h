@@ -67,11 +67,21 @@ inline int IndicatorNumber(bool elevation, int axisBit) {
     return elevation ? ElevationIndicatorBase + axisBit : axisBit;
 }
 
+// A group's five lines as the scan took them, in the order taken: the indicator that shows each
+// and whether it was active (low). The indicators of a group change together: the worker takes
+// the five within microseconds of each other, so handing them over one by one would only cost
+// the UI thread a wake-up per line.
+struct TakenLines {
+    std::array<int, LinesPerGroup> indicators{};
+    std::array<bool, LinesPerGroup> active{};
+    bool operator==(const TakenLines&) const = default;
+};
+
 // Where a cycle's results go; called on the scan worker, must not wait for the UI thread.
 class ScanSink {
 public:
     virtual ~ScanSink() = default;
-    virtual void LineTaken(int indicator, bool active) = 0;
+    virtual void GroupTaken(const TakenLines& lines) = 0;
     virtual void CycleDone(const ShownCycle& shown) = 0;
 };
 

@@ -15,6 +15,7 @@ TSerThread::TSerThread(TLptComp& lpt, TEncValues& values, const AtomicCodeModes&
                std::move(freshReadStep),
                [this] { return Terminated(); }} {
     qRegisterMetaType<ShownCycle>();
+    qRegisterMetaType<TakenLines>();
     connect(this, &QThread::finished, this, &QObject::deleteLater);
 }
 
@@ -25,8 +26,8 @@ void TSerThread::Execute() {
     }
 }
 
-void TSerThread::LineTaken(int indicator, bool active) {
-    emit IndicatorChanged(indicator, active ? QStringLiteral("0") : QStringLiteral("1"));
+void TSerThread::GroupTaken(const TakenLines& lines) {
+    emit GroupLinesTaken(lines);
 }
 
 void TSerThread::CycleDone(const ShownCycle& shown) {

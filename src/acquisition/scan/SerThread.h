@@ -8,6 +8,7 @@
 #include <atomic>
 
 Q_DECLARE_METATYPE(ShownCycle)
+Q_DECLARE_METATYPE(TakenLines)
 
 // The scan worker: repeats ScanCycle until asked to stop. The stop flag is tested before each
 // cycle, so a cycle that has begun always runs to its end (release, decode, hand-over); only a
@@ -35,8 +36,8 @@ public:
     void Resume() { start(); }
 
 signals:
-    // Text "0" for an active (low) line, "1" for an inactive one.
-    void IndicatorChanged(int indicator, const QString& text);
+    // Once per group, right after its lines were taken: one queued event for the five.
+    void GroupLinesTaken(const TakenLines& lines);
     void CycleFinished(const ShownCycle& shown);
 
 protected:
@@ -44,7 +45,7 @@ protected:
 
 private:
     void run() override { Execute(); }
-    void LineTaken(int indicator, bool active) override;
+    void GroupTaken(const TakenLines& lines) override;
     void CycleDone(const ShownCycle& shown) override;
 
     ScanContext context_;

@@ -59,7 +59,7 @@ void TForm1::FormActivate() {
     BuildGrayTables();
     SerThread = new TSerThread(*LptComp1, EncValues, ModeFlags, GrayDecTab, timing_.scan,
                                timing_.freshReadStep, timing_.clock);
-    connect(SerThread, &TSerThread::IndicatorChanged, this, &TForm1::SetIndicator,
+    connect(SerThread, &TSerThread::GroupLinesTaken, this, &TForm1::SetGroupIndicators,
             Qt::QueuedConnection);
     connect(SerThread, &TSerThread::CycleFinished, this, &TForm1::WerteAnzeigen,
             Qt::QueuedConnection);
@@ -116,6 +116,13 @@ void TForm1::SetIndicator(int indicator, const QString& text) {
     }
     if (label) {
         label->SetCaption(text);
+    }
+}
+
+void TForm1::SetGroupIndicators(const TakenLines& lines) {
+    for (std::size_t i = 0; i < lines.indicators.size(); ++i) {
+        SetIndicator(lines.indicators[i],
+                     lines.active[i] ? QStringLiteral("0") : QStringLiteral("1"));
     }
 }
 

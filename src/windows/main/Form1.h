@@ -8,6 +8,7 @@
 #include "LptKomponente.h"
 #include "MilliSleep.h"
 #include "MonotonicClock.h"
+#include "ScanCycle.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -46,6 +47,9 @@ public:
     // The value display, fed by the scan worker's hand-overs.
     void WerteAnzeigen(const ShownCycle& values);
     void SetIndicator(int indicator, const QString& text);
+    // A group's five indicators, in the order the worker took the lines: "0" for an active
+    // (low) line, "1" for an inactive one.
+    void SetGroupIndicators(const TakenLines& lines);
 
     // Window events.
     void FormCreate();

@@ -26,8 +26,11 @@ bool BeingEdited(const QDoubleSpinBox* box) {
            box->cleanText() != QString::number(box->value(), 'f', box->decimals());
 }
 
+// The refresh runs five times a second. A spin box repaints on every setValue, changed or not,
+// and every setMaximum asks its parent's layout to run again, which repaints the whole group
+// box: only what differs is set.
 template <typename Box> void Show(Box* box, decltype(box->value()) value) {
-    if (!BeingEdited(box)) {
+    if (!BeingEdited(box) && box->value() != value) {
         const QSignalBlocker quiet(box);
         box->setValue(value);
     }
@@ -36,8 +39,12 @@ template <typename Box> void Show(Box* box, decltype(box->value()) value) {
 void ShowRange(QSpinBox* box, int maximum, int value) {
     if (!BeingEdited(box)) {
         const QSignalBlocker quiet(box);
-        box->setMaximum(maximum);
-        box->setValue(value);
+        if (box->maximum() != maximum) {
+            box->setMaximum(maximum);
+        }
+        if (box->value() != value) {
+            box->setValue(value);
+        }
     }
 }
 
@@ -76,6 +83,11 @@ AxisBox::AxisBox(SimulatedRig& rig, RigAxis axis, QWidget* parent)
                        "the middle of 2^k, and the wrap to 0 changes one line only."));
     position_ = MakeSpinBox(this, axis, "Position", 0, 0);
     positionSlider_ = Named(new QSlider(Qt::Horizontal, this), axis, "PositionSlider");
+    // These two follow the moving rig. Filled with the window's colour they look as before, but a
+    // change repaints only them, not the group box behind them, whose style loads its frame's
+    // picture anew (with a time-zone lookup) on every paint.
+    position_->setAutoFillBackground(true);
+    positionSlider_->setAutoFillBackground(true);
     motion_ = Named(new QComboBox(this), axis, "Motion");
     motion_->addItems(
         {QStringLiteral("stopped"), QStringLiteral("turning"), QStringLiteral("sweeping")});
@@ -160,8 +172,12 @@ void AxisBox::Refresh() {
 
     if (!BeingEdited(stepsPerTurn_)) {
         const QSignalBlocker quiet(stepsPerTurn_);
-        stepsPerTurn_->setMaximum(MaxStepsPerTurn(axis_, s.code));
-        stepsPerTurn_->setValue(s.stepsPerTurn);
+        if (const int most = MaxStepsPerTurn(axis_, s.code); stepsPerTurn_->maximum() != most) {
+            stepsPerTurn_->setMaximum(most);
+        }
+        if (stepsPerTurn_->value() != s.stepsPerTurn) {
+            stepsPerTurn_->setValue(s.stepsPerTurn);
+        }
     }
     code_->setCurrentIndex(gray ? 0 : 1);
     Show(excess_, s.excess);
