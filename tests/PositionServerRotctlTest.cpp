@@ -63,7 +63,8 @@ TEST_F(PositionServerRotctl, TheStartUpExchangeLeavesNoWarnings) {
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.err, QString()) << run.err.toStdString();
-    EXPECT_TRUE(!commands_.isEmpty());
+    // The window's last command is reported a moment later.
+    EXPECT_TRUE(RunEventLoopUntil([this] { return commands_.contains("q"); }, RotctlRunLimitMs));
 }
 
 } // namespace

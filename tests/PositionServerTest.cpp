@@ -150,7 +150,8 @@ TEST(PositionServer, ServesTheNewestShownCycleAndRefusesEveryMove) {
         EXPECT_EQ(client.Ask(move), "RPRT -11\n") << move;
     }
     EXPECT_EQ(client.Ask("nonsense"), "RPRT -1\n");
-    EXPECT_EQ(running.LastCommand(), "nonsense");
+    EXPECT_TRUE(RunEventLoopUntil([&] { return running.LastCommand() == "nonsense"; }, StepLimitMs))
+        << running.LastCommand().toStdString();
 
     running.StopFeed();
     running.Host().Publish(CycleAt(2000, 100));

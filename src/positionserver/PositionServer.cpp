@@ -6,8 +6,13 @@
 #include <QTcpSocket>
 
 PositionServer::PositionServer(PositionLimits limits, QObject* parent)
-    : QObject(parent), limits_(limits), tcp_(new QTcpServer(this)), clients_(limits.maxClients) {
+    : QObject(parent), limits_(limits), tcp_(new QTcpServer(this)), clients_(limits.maxClients),
+      commandReport_(this) {
     connect(tcp_, &QTcpServer::newConnection, this, &PositionServer::Accept);
+    commandReport_.setSingleShot(true);
+    commandReport_.setInterval(CommandReportInterval);
+    connect(&commandReport_, &QTimer::timeout, this,
+            [this] { emit CommandReceived(lastCommand_); });
 }
 
 PositionServer::~PositionServer() {
@@ -59,7 +64,7 @@ void PositionServer::Accept() {
             socket, limits_, [this] { return latest_.At(std::chrono::steady_clock::now()); }, this);
         clients_.Take(c, peer);
         connect(c, &PositionClient::Gone, this, &PositionServer::ClientGone);
-        connect(c, &PositionClient::CommandReceived, this, &PositionServer::CommandReceived);
+        connect(c, &PositionClient::CommandReceived, this, &PositionServer::NoteCommand);
         emit ClientCountChanged(clients_.Taken());
         c->Begin();
     }
@@ -78,6 +83,13 @@ bool PositionServer::MakeRoomFor(const QHostAddress& peer) {
         oldest->Close();
     }
     return true;
+}
+
+void PositionServer::NoteCommand(const QByteArray& line) {
+    lastCommand_ = line;
+    if (!commandReport_.isActive()) {
+        commandReport_.start();
+    }
 }
 
 void PositionServer::ClientGone(PositionClient* client) {

@@ -8,6 +8,8 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QTimer>
+#include <chrono>
 
 class PositionClient;
 class QTcpServer;
@@ -20,6 +22,8 @@ class QTcpServer;
 class PositionServer : public QObject {
     Q_OBJECT
 public:
+    static constexpr std::chrono::milliseconds CommandReportInterval{250};
+
     explicit PositionServer(PositionLimits limits = {}, QObject* parent = nullptr);
     ~PositionServer() override;
 
@@ -37,7 +41,8 @@ signals:
     void StartFailed(StartProblem problem, const QString& detail);
     void Stopped();
     void ClientCountChanged(int clients);
-    // Every line a client sent, as sent.
+    // The newest line a client sent, as sent: at most once per CommandReportInterval, so that
+    // clients polling many times a second wake the UI thread only a few times.
     void CommandReceived(const QByteArray& line);
 
 private:
@@ -45,9 +50,12 @@ private:
     // Whether a newcomer from `peer` gets a place, taking one from another address if need be.
     bool MakeRoomFor(const QHostAddress& peer);
     void ClientGone(PositionClient* client);
+    void NoteCommand(const QByteArray& line);
 
     PositionLimits limits_;
     QTcpServer* tcp_;
     ConnectionPlaces<PositionClient> clients_;
     LatestPosition latest_;
+    QByteArray lastCommand_;
+    QTimer commandReport_; // a child, so that it moves to the server's thread with it
 };
