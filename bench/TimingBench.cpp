@@ -26,7 +26,9 @@
 // configuration's, round by round; the fifth, the main window without the line check, gives the
 // check's own cost, closed and open, as a difference. The same cost is also measured directly in
 // the first two: the UI thread's CPU time of the check's taking in of cycles and of every event
-// its window gets. A last measurement fills the line check's record with 60
+// its window gets. The sixth runs the position server as the program wires it, with 8 clients on
+// the loopback (a thread of their own, like the viewers') each asking for the position ten times
+// a second, as tracking programs do. A last measurement fills the line check's record with 60
 // minutes of cycles and opens its window on it, for the memory that takes, and opens it on an
 // empty record beside, each first in a fresh process: the difference is the record's own share.
 
@@ -39,6 +41,8 @@
 #include "LineCheckWindow.h"
 #include "LogReader.h"
 #include "LogSaving.h"
+#include "PositionHost.h"
+#include "PositionServerEntry.h"
 #include "Recorder.h"
 #include "RemoteHost.h"
 #include "RemotePage.h"
@@ -55,6 +59,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QSpinBox>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -91,6 +96,8 @@ constexpr int StallRunSeconds = 30;
 constexpr int StallEveryMs = 3000;
 constexpr int StallMs = 250;
 constexpr int RemoteViewerCount = 8;
+constexpr int PositionClientCount = 8;
+constexpr int PositionPollMs = 100;
 
 double Seconds(Clock::duration d) {
     return std::chrono::duration<double>(d).count();
@@ -308,9 +315,66 @@ private:
 
 RemoteViewers* runningViewers = nullptr;
 
-// The CPU the remote viewers have used, if they run; taken off the process's.
+// Tracking programs asking the position server for the position every PositionPollMs, in a
+// thread of their own with its own event loop; they count the answers, and their thread's CPU
+// is taken off the process's like the viewers'.
+class PositionPollers : public QThread {
+public:
+    PositionPollers(quint16 port, int count) : port_(port), count_(count) {}
+    ~PositionPollers() override {
+        quit();
+        wait();
+    }
+    int Connected() const { return connected_.load(); }
+    long Answers() const { return answers_.load(); }
+    double CpuSeconds() const {
+        const int clock = clock_.load();
+        return clock == 0 ? 0 : ::CpuSeconds(static_cast<clockid_t>(clock));
+    }
+
+protected:
+    void run() override {
+        clockid_t clock{};
+        pthread_getcpuclockid(pthread_self(), &clock);
+        clock_.store(static_cast<int>(clock));
+        std::vector<std::unique_ptr<QTcpSocket>> sockets;
+        for (int i = 0; i < count_; ++i) {
+            auto socket = std::make_unique<QTcpSocket>();
+            QTcpSocket* s = socket.get();
+            QObject::connect(s, &QTcpSocket::connected, [this] { ++connected_; });
+            // Two lines a position; an error report is one line, and counts as half.
+            QObject::connect(s, &QTcpSocket::readyRead,
+                             [this, s] { answers_ += s->readAll().count('\n'); });
+            s->connectToHost(QHostAddress(QHostAddress::LocalHost), port_);
+            sockets.push_back(std::move(socket));
+        }
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&sockets] {
+            for (auto& s : sockets) {
+                if (s->state() == QAbstractSocket::ConnectedState) {
+                    s->write("p\n");
+                }
+            }
+        });
+        poll.start(PositionPollMs);
+        exec();
+    }
+
+private:
+    quint16 port_;
+    int count_;
+    std::atomic<int> clock_{0};
+    std::atomic<int> connected_{0};
+    std::atomic<long> answers_{0}; // lines received
+};
+
+PositionPollers* runningPollers = nullptr;
+
+// The CPU the remote viewers and the position server's clients have used, if they run; taken
+// off the process's.
 double ViewersCpuSeconds() {
-    return runningViewers ? runningViewers->CpuSeconds() : 0;
+    return (runningViewers ? runningViewers->CpuSeconds() : 0) +
+           (runningPollers ? runningPollers->CpuSeconds() : 0);
 }
 
 // The remote view as the program has it (its line check, the window's entry, the cycles, the
@@ -386,6 +450,52 @@ double ThreadCpuSeconds(const std::string& name) {
     }
     return 0;
 }
+
+// The position server as the program has it (the window's entry, every shown cycle to its host),
+// started on 127.0.0.1 with `clients` polling the position. Owned by the main window.
+class PositionServerBeside : public QObject {
+public:
+    PositionServerBeside(TForm1& form, int clients) : QObject(&form), windows_(form) {
+        AddPositionServer(form, windows_, host_);
+        quint16 port = 0;
+        bool failed = false;
+        const auto listening = connect(&host_, &PositionHost::Listening, this,
+                                       [&port](const ListenSettings& at) { port = at.port; });
+        const auto startFailed =
+            connect(&host_, &PositionHost::StartFailed, this, [&failed] { failed = true; });
+        host_.Start({QHostAddress(QHostAddress::LocalHost), 0});
+        RunLoopUntil([&] { return port != 0 || failed; });
+        disconnect(listening);
+        disconnect(startFailed);
+        if (failed) {
+            std::fprintf(stderr, "the position server did not start on 127.0.0.1\n");
+            std::exit(1);
+        }
+        pollers_ = std::make_unique<PositionPollers>(port, clients);
+        pollers_->start();
+        RunLoopUntil([&] { return host_.Clients() == clients; });
+        runningPollers = pollers_.get();
+    }
+    ~PositionServerBeside() override {
+        runningPollers = nullptr;
+        if (pollers_) {
+            connected_ = pollers_->Connected();
+            answerLines_ = pollers_->Answers();
+        }
+        pollers_.reset();
+        host_.Stop();
+    }
+
+    static int LastConnected() { return connected_; }
+    static long LastAnswerLines() { return answerLines_; }
+
+private:
+    PositionHost host_;
+    ExtraWindows windows_;
+    std::unique_ptr<PositionPollers> pollers_;
+    static inline int connected_ = 0;
+    static inline long answerLines_ = 0;
+};
 
 // What the recordings of the "recording" configuration did, over all rounds.
 struct RecordingTally {
@@ -702,6 +812,11 @@ std::vector<ProgramConfiguration> Configurations() {
              new RecordingBeside(form);
          }},
         {"main window without the line check", "alone_", [](TForm1&) {}},
+        {"8 position server clients", "position_server_",
+         [](TForm1& form) {
+             new LineCheckBeside(form, false);
+             new PositionServerBeside(form, PositionClientCount);
+         }},
     };
 }
 
@@ -1108,6 +1223,20 @@ int main(int argc, char** argv) {
              Fixed(Median(remoteCpuMore), 3), "<= 1");
     key("", "remote_viewers", RemoteViewBeside::LastConnected(), 0);
     key("", "remote_cpu_more_pct", Median(remoteCpuMore), 3);
+
+    // The position server with its clients against the main window, round by round.
+    std::vector<double> positionCpuMore;
+    for (const Round& round : rounds) {
+        positionCpuMore.push_back(round.programs[5].cpuProcess - round.programs[0].cpuProcess);
+    }
+    PrintRow("position server: clients connected / answer lines they got (last round)",
+             std::to_string(PositionServerBeside::LastConnected()) + " / " +
+                 std::to_string(PositionServerBeside::LastAnswerLines()),
+             "8 / -");
+    PrintRow("8 position server clients - main window: CPU (% of a core)",
+             Fixed(Median(positionCpuMore), 3), "");
+    key("", "position_server_clients", PositionServerBeside::LastConnected(), 0);
+    key("", "position_server_cpu_more_pct", Median(positionCpuMore), 3);
 
     // Recording against the main window alone, round by round.
     std::vector<double> recordingCpuMore;

@@ -5,6 +5,8 @@
 #include "LineCheck.h"
 #include "LineCheckEntry.h"
 #include "PortFailureReporter.h"
+#include "PositionHost.h"
+#include "PositionServerEntry.h"
 #include "Recorder.h"
 #include "RemoteHost.h"
 #include "RemotePage.h"
@@ -30,6 +32,9 @@ int RunProgram(const char* programPath, IoPort& io, const AddWindows& addWindows
     LineCheck lineCheck; // outlives the windows, which are destroyed in reverse order
     // Outlives the windows too; its destruction stops the server and waits for its thread.
     RemoteHost remoteHost(RemotePage());
+    // Outlives the windows too; its destruction disconnects every client and waits for its
+    // thread.
+    PositionHost positionHost;
     const std::string program = std::filesystem::path(programPath).filename().string();
     // Outlives the windows; its destruction writes and syncs what waits and ends its thread.
     // The product's version is the file version without its fourth number.
@@ -45,6 +50,7 @@ int RunProgram(const char* programPath, IoPort& io, const AddWindows& addWindows
     }
     AddLineCheck(Form1, windows, lineCheck, io.DeviceName(), &recorder);
     AddRemoteView(Form1, windows, remoteHost, lineCheck);
+    AddPositionServer(Form1, windows, positionHost);
     // The other windows first: the main window, shown last, is the active one, with the focus
     // on Edit1, also on platforms that activate every window they show.
     windows.ShowStartWindows();

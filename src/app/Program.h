@@ -16,7 +16,7 @@ void SetApplicationIdentity();
 using AddWindows = std::function<void(TForm1& mainWindow, ExtraWindows& windows)>;
 
 // Runs the program on the given port: application title, the main window (and whatever
-// addWindows adds, then the line check and the remote view), the event loop until the main
-// window has closed; the remote view's server, if it runs, is stopped and its thread ended
-// before it returns. Returns the process's exit status. Call once, from main.
+// addWindows adds, then the line check, the remote view and the position server), the event loop
+// until the main window has closed; the remote view's and the position server's servers, if they
+// run, are stopped and their threads ended before it returns. Returns the process's exit status. Call once, from main.
 int RunProgram(const char* programPath, IoPort& io, const AddWindows& addWindows = {});

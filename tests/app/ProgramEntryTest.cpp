@@ -178,7 +178,8 @@ TEST(ProgramEntry, RealPortProgramShowsOnlyItsMainWindowAndEndsWhenItClosesWithT
     EXPECT_EQ(seen.activeWindow, MainCaption);
     EXPECT_EQ(seen.focus, "Edit1");
     EXPECT_EQ(seen.mainWindowEntries, (QStringList{QString::fromUtf8("Line check\u2026 F2"),
-                                                   QString::fromUtf8("Remote view\u2026 F4")}));
+                                                   QString::fromUtf8("Remote view\u2026 F4"),
+                                                   QString::fromUtf8("Position server\u2026 ")}));
     EXPECT_TRUE(seen.lineCheckOpened);
     ASSERT_NE(seen.remotePort, 0);
     EXPECT_FALSE(Accepts(seen.remotePort)); // the server has stopped
@@ -203,7 +204,8 @@ TEST(ProgramEntry, SimulatedRigProgramShowsThePanelBesideAndEndsWhenTheMainWindo
     EXPECT_EQ(seen.focus, "Edit1");
     EXPECT_EQ(seen.mainWindowEntries, (QStringList{QString::fromUtf8("Simulated rig\u2026 F3"),
                                                    QString::fromUtf8("Line check\u2026 F2"),
-                                                   QString::fromUtf8("Remote view\u2026 F4")}));
+                                                   QString::fromUtf8("Remote view\u2026 F4"),
+                                                   QString::fromUtf8("Position server\u2026 ")}));
     EXPECT_TRUE(seen.lineCheckOpened);
     ASSERT_NE(seen.remotePort, 0);
     EXPECT_FALSE(Accepts(seen.remotePort)); // the server has stopped

@@ -6,14 +6,12 @@
 // nothing to warn about.
 
 #include "CommandLines.h"
-#include "EventLoopWait.h"
 #include "ParsedCommand.h"
 #include "PositionReply.h"
 #include "QtPrinters.h"
+#include "RotctlRunner.h"
 
 #include <QHostAddress>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <gtest/gtest.h>
@@ -22,9 +20,6 @@
 #include <string>
 
 namespace {
-
-// Whatever the client or the server does, a run ends within this.
-constexpr int RunLimitMs = 20000;
 
 // Serves the protocol on 127.0.0.1 with a fixed position, one connection after another, and
 // keeps every line it received.
@@ -76,55 +71,13 @@ private:
     QStringList received_;
 };
 
-struct RotctlRun {
-    bool finished = false;
-    int exitCode = -1;
-    QString out, err;
-};
-
-QString RotctlPath() {
-    return QStandardPaths::findExecutable(QStringLiteral("rotctl"));
-}
-
-// Runs rotctl for the NET rotctl model against the server, with the commands given, while the
-// event loop serves it.
 RotctlRun Rotctl(const FixedPositionServer& server, const QStringList& commands) {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
-    process.setProcessEnvironment(environment);
-    process.start(RotctlPath(),
-                  QStringList{QStringLiteral("-m"), QStringLiteral("2"), QStringLiteral("-r"),
-                              QStringLiteral("127.0.0.1:%1").arg(server.Port())} +
-                      commands);
-    RotctlRun run;
-    if (!process.waitForStarted(RunLimitMs)) {
-        return run;
-    }
-    run.finished =
-        RunEventLoopUntil([&] { return process.state() == QProcess::NotRunning; }, RunLimitMs);
-    if (!run.finished) {
-        process.kill();
-        process.waitForFinished(RunLimitMs);
-    }
-    run.exitCode = process.exitCode();
-    run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
-    run.err = QString::fromLocal8Bit(process.readAllStandardError());
-    return run;
+    return RunRotctl(server.Port(), commands);
 }
 
 class RotctlClientTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (RotctlPath().isEmpty()) {
-            if (qEnvironmentVariableIsSet("CI")) {
-                FAIL() << "rotctl is missing: CI installs it (Debian package libhamlib-utils) "
-                          "through scripts/install-deps";
-            }
-            GTEST_SKIP() << "rotctl is not installed: the Debian package libhamlib-utils has it "
-                            "(scripts/install-deps installs it)";
-        }
-    }
+    void SetUp() override { SKIP_WITHOUT_ROTCTL(); }
 
     // The client's own rounding of the served angles: 123.456789 and -5.125 (a tie, kept even).
     const PositionState pointing{123.456789, -5.125, true};

@@ -11,11 +11,13 @@
 #include "ControlsInSight.h"
 #include "EventLoopWait.h"
 #include "Form1.h"
+#include "PositionServerEntry.h"
 #include "Program.h"
 #include "SimulatedRig.h"
 #include "SimulatedRigProgram.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -165,6 +167,19 @@ void Press(TForm1& main, Qt::Key key) {
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &main, key);
 }
 
+// Chooses the main window's context-menu entry of that text, as a user does (an entry with no key
+// of its own).
+void ChooseEntry(TForm1& main, const QString& text) {
+    if (!ActivateMain(main)) {
+        std::fprintf(stderr, "window_fit_check: the main window did not become active\n");
+    }
+    for (QAction* action : main.actions()) {
+        if (action->text() == text) {
+            action->trigger();
+        }
+    }
+}
+
 // What makes the port's reads fail, as the user does it: the rig window's "Port reads fail"
 // (in its tab, where it has tabs); the real-port program has no such control, so there the port
 // itself fails.
@@ -219,6 +234,8 @@ void Drive() {
     CheckWindow(*main, TopLevel("LineCheckWindow"), QStringLiteral("F2"));
     Press(*main, Qt::Key_F4);
     CheckWindow(*main, TopLevel("RemoteViewWindow"), QStringLiteral("F4"));
+    ChooseEntry(*main, QString::fromUtf8(PositionServerMenuText));
+    CheckWindow(*main, TopLevel("PositionServerWindow"), QStringLiteral("menu"));
     if (QWidget* panel = TopLevel("RigPanel")) {
         panel->close();
         Press(*main, Qt::Key_F3);

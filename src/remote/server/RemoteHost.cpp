@@ -1,9 +1,6 @@
 #include "RemoteHost.h"
 
-#include "RemoteMailbox.h"
 #include "RemoteServer.h"
-
-#include <QThread>
 
 namespace {
 
@@ -43,18 +40,14 @@ void Deliver(RemoteServer& server, RemoteMailbox& box) {
 } // namespace
 
 RemoteHost::RemoteHost(PageContent page, RemoteLimits limits, QObject* parent)
-    : QObject(parent), mailbox_(std::make_shared<RemoteMailbox>()), thread_(new QThread(this)),
-      server_(new RemoteServer(std::move(page), limits)) {
-    thread_->setObjectName(QStringLiteral("remote view"));
-    server_->moveToThread(thread_);
-    // The server ends in its own thread, after its loop has stopped.
-    connect(thread_, &QThread::finished, server_, &QObject::deleteLater);
-
+    : QObject(parent), mailbox_(std::make_shared<RemoteMailbox>()),
+      server_(new RemoteServer(std::move(page), limits)),
+      thread_(server_, QStringLiteral("remote view")) {
     RemoteServer* server = server_;
     const std::shared_ptr<RemoteMailbox> box = mailbox_;
     connect(
-        box.get(), &RemoteMailbox::ServerHasMail, server_,
-        [server, box] { Deliver(*server, *box); }, Qt::QueuedConnection);
+        box.get(), &MailSignals::ServerHasMail, server_, [server, box] { Deliver(*server, *box); },
+        Qt::QueuedConnection);
 
     // The server's reports, in its thread, go into the mailbox; the host is woken for them.
     const auto report = [box](ToHost item) { box->PutForHost(std::move(item)); };
@@ -103,23 +96,15 @@ RemoteHost::RemoteHost(PageContent page, RemoteLimits limits, QObject* parent)
             report(std::move(item));
         },
         Qt::DirectConnection);
-    connect(box.get(), &RemoteMailbox::HostHasMail, this, &RemoteHost::TakeReports,
+    connect(box.get(), &MailSignals::HostHasMail, this, &RemoteHost::TakeReports,
             Qt::QueuedConnection);
 }
 
-RemoteHost::~RemoteHost() {
-    if (thread_->isRunning()) {
-        thread_->quit();
-        thread_->wait();
-    } else {
-        delete server_;
-    }
-}
+// The server and its thread end as thread_ goes.
+RemoteHost::~RemoteHost() = default;
 
 void RemoteHost::EnsureRunning() {
-    if (!thread_->isRunning()) {
-        thread_->start();
-    }
+    thread_.EnsureRunning();
 }
 
 void RemoteHost::Start(const ListenSettings& settings) {
@@ -138,7 +123,7 @@ void RemoteHost::Start(const ListenSettings& settings) {
 
 void RemoteHost::Stop() {
     active_ = false;
-    if (thread_->isRunning()) {
+    if (thread_.Running()) {
         mailbox_->PutForServer(Item(ToServer::Kind::Stop));
     }
 }

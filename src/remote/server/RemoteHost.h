@@ -2,22 +2,22 @@
 
 #include "PageContent.h"
 #include "RemoteLimits.h"
+#include "RemoteMailbox.h"
 #include "RemoteMessage.h"
+#include "ServerThread.h"
 
 #include <QObject>
 #include <QString>
 #include <map>
 #include <memory>
 
-class QThread;
-class RemoteMailbox;
 class RemoteServer;
 
-// The remote view's server as the UI thread sees it. The server runs in a thread of its own,
-// started with the first Start. Every call here puts what is to be done in a mailbox and
-// returns at once (a queued signal wakes the server), and the server's reports come back the
-// same way as this object's signals, so nothing a viewer does can hold up the UI thread. Kept
-// messages given while the server is off are remembered here (the newest of each kind) and
+// The remote view's server as the UI thread sees it. The server runs in a thread of its own
+// (ServerThread), started with the first Start. Every call here puts what is to be done in a
+// mailbox and returns at once (a queued signal wakes the server), and the server's reports come
+// back the same way as this object's signals, so nothing a viewer does can hold up the UI thread.
+// Kept messages given while the server is off are remembered here (the newest of each kind) and
 // handed over at the next start; others are dropped while it is off.
 // UI thread.
 class RemoteHost : public QObject {
@@ -51,8 +51,8 @@ private:
     void TakeReports();
 
     std::shared_ptr<RemoteMailbox> mailbox_;
-    QThread* thread_;
-    RemoteServer* server_; // deleted in its own thread as the thread ends
+    RemoteServer* server_; // owned by thread_, deleted in its own thread as the thread ends
+    ServerThread thread_;
     std::map<QString, RemoteMessage> keptWhileOff_;
     bool active_ = false;
     int viewers_ = 0;

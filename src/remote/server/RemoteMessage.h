@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ListenSettings.h"
+
 #include <QHostAddress>
 #include <QMetaType>
 #include <QString>
@@ -17,21 +19,12 @@ struct RemoteMessage {
 // The one thing a viewer can ask of the program.
 enum class RemoteAction { StartWiggleTest, StopWiggleTest };
 
-// Where the server is to listen.
-struct ListenSettings {
-    QHostAddress address;
-    quint16 port = 0; // 0: any free port (tests)
-};
-
 // Where it listens, and the token a link needs for this start.
 struct ListeningAt {
     QHostAddress address;
     quint16 port = 0;
     QByteArray token;
 };
-
-// Why the server did not start.
-enum class StartProblem { PortInUse, AddressNotAvailable, NotPermitted, Other };
 
 // What the server holds now; for tests and diagnosis.
 struct ServerCounts {
@@ -44,7 +37,5 @@ struct ServerCounts {
 
 Q_DECLARE_METATYPE(RemoteMessage)
 Q_DECLARE_METATYPE(RemoteAction)
-Q_DECLARE_METATYPE(ListenSettings)
 Q_DECLARE_METATYPE(ListeningAt)
-Q_DECLARE_METATYPE(StartProblem)
 Q_DECLARE_METATYPE(ServerCounts)

@@ -8,29 +8,11 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <algorithm>
-#include <map>
 #include <utility>
-
-namespace {
-
-StartProblem ProblemOf(QAbstractSocket::SocketError error) {
-    switch (error) {
-    case QAbstractSocket::AddressInUseError:
-        return StartProblem::PortInUse;
-    case QAbstractSocket::SocketAddressNotAvailableError:
-        return StartProblem::AddressNotAvailable;
-    case QAbstractSocket::SocketAccessError:
-        return StartProblem::NotPermitted;
-    default:
-        return StartProblem::Other;
-    }
-}
-
-} // namespace
 
 RemoteServer::RemoteServer(PageContent page, RemoteLimits limits, QObject* parent)
     : QObject(parent), page_(std::move(page)), limits_(limits), tcp_(new QTcpServer(this)),
-      actionTimer_(this) {
+      waiting_(limits.maxWaitingRequests), actionTimer_(this) {
     connect(tcp_, &QTcpServer::newConnection, this, &RemoteServer::Accept);
     actionTimer_.setSingleShot(true);
     connect(&actionTimer_, &QTimer::timeout, this, &RemoteServer::PassWaitingAction);
@@ -58,8 +40,8 @@ void RemoteServer::Stop() {
     tcp_->close();
     token_.clear();
     // Taken out first: what a closed connection reports on its way out finds nothing left.
-    for (const Waiting& w : std::exchange(waiting_, {})) {
-        w.connection->Abort();
+    for (RequestConnection* c : waiting_.ReleaseAll()) {
+        c->Abort();
     }
     const std::vector<ViewerConnection*> viewers = std::exchange(viewers_, {});
     for (ViewerConnection* v : viewers) {
@@ -94,7 +76,7 @@ void RemoteServer::Publish(const RemoteMessage& message) {
 ServerCounts RemoteServer::Counts() const {
     ServerCounts c;
     c.viewers = static_cast<int>(viewers_.size());
-    c.waitingRequests = static_cast<int>(waiting_.size());
+    c.waitingRequests = waiting_.Taken();
     c.waitingClosedForRoom = waitingClosedForRoom_;
     c.droppedMessages = droppedByGoneViewers_;
     for (const ViewerConnection* v : viewers_) {
@@ -114,7 +96,7 @@ bool RemoteServer::ViewersFull() {
 
 void RemoteServer::Accept() {
     while (QTcpSocket* socket = tcp_->nextPendingConnection()) {
-        if (static_cast<int>(waiting_.size()) >= limits_.maxWaitingRequests) {
+        if (waiting_.Full()) {
             MakeRoom();
         }
         const QHostAddress peer = socket->peerAddress();
@@ -122,35 +104,16 @@ void RemoteServer::Accept() {
             socket, limits_,
             [this](const RequestHead& head) { return RouteRequest(head, Context()); },
             [this](int status) { return RefusalRoute(status, Context()); }, this);
-        waiting_.push_back({c, peer});
+        waiting_.Take(c, peer);
         connect(c, &RequestConnection::UpgradeReady, this, &RemoteServer::TakeViewer);
-        connect(c, &RequestConnection::Finished, this, [this, c] {
-            std::erase_if(waiting_, [c](const Waiting& w) { return w.connection == c; });
-        });
+        connect(c, &RequestConnection::Finished, this, [this, c] { waiting_.Release(c); });
         c->Begin();
     }
 }
 
 void RemoteServer::MakeRoom() {
-    std::map<QByteArray, int> held;
-    int most = 0;
-    QByteArray fullest;
-    // The address that holds the most places; on a tie, the one that reached that count first.
-    for (const Waiting& w : waiting_) {
-        const QByteArray key = w.peer.toString().toLatin1();
-        const int n = ++held[key];
-        if (n > most) {
-            most = n;
-            fullest = key;
-        }
-    }
-    const auto oldest = std::find_if(waiting_.begin(), waiting_.end(), [&](const Waiting& w) {
-        return w.peer.toString().toLatin1() == fullest;
-    });
-    if (oldest != waiting_.end()) {
+    if (RequestConnection* c = waiting_.ReleaseOldestOfFullest()) {
         ++waitingClosedForRoom_;
-        RequestConnection* c = oldest->connection;
-        waiting_.erase(oldest);
         c->Abort();
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ConnectionPlaces.h"
 #include "PageContent.h"
 #include "RemoteLimits.h"
 #include "RemoteMessage.h"
@@ -67,12 +68,7 @@ private:
     QByteArray socketSource_;
     QByteArray pageOrigin_;
     std::vector<RemoteMessage> kept_;
-    // Oldest first, each with the address it came from.
-    struct Waiting {
-        RequestConnection* connection;
-        QHostAddress peer;
-    };
-    std::vector<Waiting> waiting_;
+    ConnectionPlaces<RequestConnection> waiting_;
     std::vector<ViewerConnection*> viewers_;
     std::size_t droppedByGoneViewers_ = 0;
     std::size_t waitingClosedForRoom_ = 0;
