@@ -2,7 +2,7 @@
 
 // Shown cycles at known angles, as the scan worker hands them over, for the position server.
 
-#include "EncValues.h"
+#include "CycleValues.h"
 
 #include <chrono>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EncValues.h"
+#include "CycleValues.h"
 #include "ListenSettings.h"
 #include "PositionLimits.h"
 #include "PositionMailbox.h"

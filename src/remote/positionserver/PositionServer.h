@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ConnectionPlaces.h"
-#include "EncValues.h"
+#include "CycleValues.h"
 #include "LatestPosition.h"
 #include "ListenSettings.h"
 #include "PositionLimits.h"
