@@ -48,10 +48,10 @@ void WriteDays(const std::string& folder, int days) {
             const int el = phase <= 90 ? phase : 180 - phase;
             LogRow r;
             r.ms = n * 270;
-            r.AzLB = gray(az) & 0x1F;
-            r.AzMB = gray(az) & 0x3E0;
-            r.ElLB = gray(el) & 0x1F;
-            r.ElHB = gray(el) & 0x3E0;
+            r.Groups.AzLB() = gray(az) & 0x1F;
+            r.Groups.AzMB() = gray(az) & 0x3E0;
+            r.Groups.ElLB() = gray(el) & 0x1F;
+            r.Groups.ElHB() = gray(el) & 0x3E0;
             r.AzGray = gray(az);
             r.ElGray = gray(el);
             r.AzBin = az;

@@ -253,7 +253,7 @@ public:
 class LineCheckBeside : public QObject {
 public:
     LineCheckBeside(TForm1& form, bool open) : QObject(&form), window_(check_) {
-        connect(&form, &TForm1::ValuesShown, this, [this](const TShownValues& v) {
+        connect(&form, &TForm1::ValuesShown, this, [this](const ShownCycle& v) {
             const WorkTimer::Piece piece(lineCheckOwnWork);
             check_.Add(v);
         });
@@ -385,8 +385,7 @@ class RemoteViewBeside : public QObject {
 public:
     RemoteViewBeside(TForm1& form, int viewers)
         : QObject(&form), host_(RemotePage()), windows_(form) {
-        connect(&form, &TForm1::ValuesShown, this,
-                [this](const TShownValues& v) { check_.Add(v); });
+        connect(&form, &TForm1::ValuesShown, this, [this](const ShownCycle& v) { check_.Add(v); });
         AddRemoteView(form, windows_, host_, check_);
         std::optional<ListeningAt> at;
         bool failed = false;
@@ -541,7 +540,7 @@ struct CycleTally {
     long spread = 0; // of the stale ones, those whose reads lay too far apart (the PC stalled)
     std::uint64_t first = 0, last = 0;
 
-    void Add(const TShownValues& v) {
+    void Add(const ShownCycle& v) {
         if (handedOver == 0) {
             first = v.Cycle;
         }
@@ -660,7 +659,7 @@ ProgramFigures MeasureProgram(const ProgramConfiguration& configuration, int cyc
     StartPortUnitAfresh();
     SimulatedRig rig;
     std::atomic<long> polls{0};
-    TFormTiming timing;
+    ScanTiming timing;
     timing.idlePoll = [&](unsigned ms) {
         polls.fetch_add(1, std::memory_order_relaxed);
         RealMilliSleep(ms);
@@ -697,7 +696,7 @@ ProgramFigures MeasureProgram(const ProgramConfiguration& configuration, int cyc
     RunLoopUntil([&] { return !form->SerThread.isNull(); });
     QObject::connect(
         form->SerThread, &TSerThread::CycleFinished, form->SerThread,
-        [&](const TShownValues& shown) {
+        [&](const ShownCycle& shown) {
             figures.cycles.Add(shown);
             const int n = seenCycles.load();
             if (n == 0) {
@@ -779,7 +778,7 @@ StallFigures MeasureUnderStalls(int seconds) {
     RunLoopUntil([&] { return !form->SerThread.isNull(); });
     QObject::connect(
         form->SerThread, &TSerThread::CycleFinished, form->SerThread,
-        [&](const TShownValues& shown) {
+        [&](const ShownCycle& shown) {
             figures.cycles.Add(shown);
             if (shown.AzBin != rig.LatchedAzimuth() || shown.ElBin != rig.LatchedElevation()) {
                 ++figures.wrong;
@@ -824,24 +823,24 @@ std::vector<ProgramConfiguration> Configurations() {
 constexpr int HourOfCycles = 13334; // of 270 ms
 
 // Cycle i of an hour of a rig turning and sweeping; `azJump` steps added to the azimuth.
-TShownValues HourCycle(int i, int azJump = 0) {
+ShownCycle HourCycle(int i, int azJump = 0) {
     const auto gray = [](int p) { return static_cast<unsigned>(p ^ (p >> 1)); };
     const int az = (i * 162 / 100 + azJump) % 360;
     const int phase = i * 54 / 100 % 180;
     const int el = phase <= 90 ? phase : 180 - phase;
-    TShownValues v;
-    v.AzLB = static_cast<std::uint16_t>(gray(az) & 0x1F);
-    v.AzMB = static_cast<std::uint16_t>(gray(az) & 0x3E0);
-    v.ElLB = static_cast<std::uint16_t>(gray(el) & 0x1F);
-    v.ElHB = static_cast<std::uint16_t>(gray(el) & 0x3E0);
+    ShownCycle v;
+    v.Groups.AzLB() = static_cast<std::uint16_t>(gray(az) & 0x1F);
+    v.Groups.AzMB() = static_cast<std::uint16_t>(gray(az) & 0x3E0);
+    v.Groups.ElLB() = static_cast<std::uint16_t>(gray(el) & 0x1F);
+    v.Groups.ElHB() = static_cast<std::uint16_t>(gray(el) & 0x3E0);
     v.AzGray = static_cast<std::int32_t>(gray(az));
     v.ElGray = static_cast<std::int32_t>(gray(el));
     v.AzBin = az;
     v.ElBin = el;
     v.AzDegStr = std::to_string(az) + ".0";
     v.ElDegStr = std::to_string(el) + ".0";
-    v.Modes = TCodeModes{true, false, true, false};
-    v.Settings = TDecodeSettings{360, 360, 0, 0};
+    v.Modes = CodeModes{true, false, true, false};
+    v.Settings = DecodeSettings{360, 360, 0, 0};
     v.CycleTime = Clock::time_point(std::chrono::milliseconds(270LL * i));
     v.Cycle = static_cast<std::uint64_t>(i + 1);
     return v;
@@ -899,16 +898,16 @@ struct LineCheckWork {
 // Cycle i of an hour in which the azimuth stands until minute 55 and then turns, read through
 // azimuth lines L3 and L6 swapped: the swap shows only once it turns, and the stretch read again
 // with it undone is nearly the whole record.
-TShownValues SwapHourCycle(int i) {
+ShownCycle SwapHourCycle(int i) {
     constexpr int turnFrom = 55 * 60 * 1000 / 270;
-    TShownValues v = HourCycle(i);
+    ShownCycle v = HourCycle(i);
     const int az = i < turnFrom ? 10 : (10 + (i - turnFrom) * 162 / 100) % 360;
     unsigned word = static_cast<unsigned>(az ^ (az >> 1));
     if (((word >> 3) & 1u) != ((word >> 6) & 1u)) {
         word ^= (1u << 3) | (1u << 6);
     }
-    v.AzLB = static_cast<std::uint16_t>(word & 0x1F);
-    v.AzMB = static_cast<std::uint16_t>(word & 0x3E0);
+    v.Groups.AzLB() = static_cast<std::uint16_t>(word & 0x1F);
+    v.Groups.AzMB() = static_cast<std::uint16_t>(word & 0x3E0);
     return v;
 }
 

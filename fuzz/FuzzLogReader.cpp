@@ -13,12 +13,6 @@
 #include <string_view>
 #include <vector>
 
-// The scan cycle's raw line weight (a power of two per axis bit). The fuzz build compiles the
-// log's sources alone, without the scan cycle and the port it drives.
-std::uint16_t RawWeight(int axisBit) {
-    return static_cast<std::uint16_t>(1u << axisBit);
-}
-
 namespace {
 
 class Keep : public LogRowSink, public LogFileEvents {

@@ -12,7 +12,7 @@ void AddLineCheck(TForm1& mainWindow, ExtraWindows& windows, LineCheck& check,
     // calls. Record only puts a copy into the recording's mailbox, with the wiggle test's start
     // or stop that the check has just entered for this cycle.
     QObject::connect(&mainWindow, &TForm1::ValuesShown, &mainWindow,
-                     [&check, recorder](const TShownValues& values) {
+                     [&check, recorder](const ShownCycle& values) {
                          check.Add(values);
                          if (recorder) {
                              const RecordedCycle& entry = check.Record().Back();

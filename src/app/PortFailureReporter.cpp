@@ -6,15 +6,15 @@ PortFailureReporter::PortFailureReporter(TLptComp& lpt, std::string device, std:
                                          std::ostream& err, ShowWindow show)
     : lpt_(lpt), program_(std::move(program)), err_(err), show_(std::move(show)) {
     report_.device = std::move(device);
-    lpt_.SetOnPortFailure([this](const TPortFailures& failures) { HandOn(failures); });
+    lpt_.SetOnPortFailure([this](const PortFailures& failures) { HandOn(failures); });
 }
 
 PortFailureReporter::~PortFailureReporter() {
     lpt_.SetOnPortFailure(nullptr);
 }
 
-void PortFailureReporter::HandOn(const TPortFailures& f) {
-    const TPortFailures before = report_.failures;
+void PortFailureReporter::HandOn(const PortFailures& f) {
+    const PortFailures before = report_.failures;
     const auto now = std::chrono::system_clock::now();
     report_.failures = f;
     const bool newStretch = f.stretches != before.stretches;

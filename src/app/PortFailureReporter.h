@@ -30,12 +30,12 @@ public:
     PortErrorWindow* Window() const { return window_.get(); }
 
 private:
-    void HandOn(const TPortFailures& failures);
+    void HandOn(const PortFailures& failures);
 
     TLptComp& lpt_;
     std::string program_;
     std::ostream& err_;
     ShowWindow show_;
-    TPortFailureReport report_;
+    PortFailureReport report_;
     std::unique_ptr<PortErrorWindow> window_;
 };

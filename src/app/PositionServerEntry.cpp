@@ -10,7 +10,7 @@ void AddPositionServer(TForm1& mainWindow, ExtraWindows& windows, PositionHost& 
     // copies the cycle into the server's mailbox (or keeps it while the server is off), so no
     // client can hold up the UI thread's port poll.
     QObject::connect(&mainWindow, &TForm1::ValuesShown, &host,
-                     [&host](const TShownValues& v) { host.Publish(v); });
+                     [&host](const ShownCycle& v) { host.Publish(v); });
     // No key of its own: the main window's keys stay as they are.
     windows.Add(std::make_unique<PositionServerWindow>(host),
                 QString::fromUtf8(PositionServerMenuText), QKeySequence(),

@@ -46,7 +46,7 @@ void AddRemoteView(TForm1& mainWindow, ExtraWindows& windows, RemoteHost& host, 
         }
     };
     QObject::connect(&mainWindow, &TForm1::ValuesShown, &host,
-                     [&host, publishWiggle](const TShownValues& v) {
+                     [&host, publishWiggle](const ShownCycle& v) {
                          if (host.Active()) {
                              host.Publish(CycleMessage(v));
                              publishWiggle();

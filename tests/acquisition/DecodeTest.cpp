@@ -16,18 +16,18 @@ protected:
         v.ElPuls = 360;
     }
     void Decode(bool azGray, bool azBin, bool elGray, bool elBin) {
-        DecodeAxis(v, TCodeModes{azGray, azBin, elGray, elBin}, inverse);
+        DecodeAxis(v, CodeModes{azGray, azBin, elGray, elBin}, inverse);
     }
     // Puts a position on the azimuth lines in Gray code, split into its three groups.
     void AzimuthGrayLines(int position) {
         const auto g = codes[static_cast<std::size_t>(position)];
-        v.AzLB = g & 0x1F;
-        v.AzMB = g & 0x3E0;
-        v.AzHB = g & 0x7C00;
+        v.Groups.AzLB() = g & 0x1F;
+        v.Groups.AzMB() = g & 0x3E0;
+        v.Groups.AzHB() = g & 0x7C00;
     }
 
-    static inline TGrayTable codes{};
-    static inline TGrayTable inverse{};
+    static inline GrayTable codes{};
+    static inline GrayTable inverse{};
     TEncValues v;
 };
 
@@ -60,7 +60,7 @@ TEST_F(DecodeTest, GrayAzimuthCases) {
 }
 
 TEST_F(DecodeTest, GrayWordTwoOnTheLowGroupIsPositionThree) {
-    v.AzLB = 2;
+    v.Groups.AzLB() = 2;
     Decode(true, false, false, false);
     EXPECT_EQ(v.AzGray, 2);
     EXPECT_EQ(v.AzBin, 3);
@@ -68,8 +68,8 @@ TEST_F(DecodeTest, GrayWordTwoOnTheLowGroupIsPositionThree) {
 }
 
 TEST_F(DecodeTest, GrayElevationUsesItsTwoGroupsAndItsOwnSettings) {
-    v.ElLB = 0x10;
-    v.ElHB = 0x200; // Gray 0x210 -> position 0x3E0 = 992
+    v.Groups.ElLB() = 0x10;
+    v.Groups.ElHB() = 0x200; // Gray 0x210 -> position 0x3E0 = 992
     v.ElPuls = 1024;
     v.ElExcess = 992 - 256;
     Decode(false, false, true, false);
@@ -86,7 +86,7 @@ TEST_F(DecodeTest, BcdSumsTheBcdGroupsIgnoresAndClearsTheExcess) {
     v.AzHBBcd = 0;
     v.AzGray = 1234;
     v.AzExcess = 76;
-    v.AzLB = 31; // the raw fields play no part in BCD
+    v.Groups.AzLB() = 31; // the raw fields play no part in BCD
     Decode(false, true, false, false);
     EXPECT_EQ(v.AzBin, 255);
     EXPECT_EQ(v.AzGray, 0);
@@ -112,32 +112,30 @@ TEST_F(DecodeTest, BcdElevationWithOtherPulses) {
 TEST_F(DecodeTest, AnAxisWithNeitherCodeKeepsItsValuesButItsTextIsMadeAgain) {
     struct Axis {
         const char* name;
-        std::uint16_t TEncValues::*lowGroup;
-        std::uint16_t TEncValues::*secondGroup;
+        std::size_t lowGroup; // in GroupValues::words
+        std::size_t secondGroup;
         std::uint16_t TEncValues::*lowGroupBcd;
         std::int32_t TEncValues::*gray;
         std::int32_t TEncValues::*bin;
         double TEncValues::*deg;
-        TShortText TEncValues::*text;
-        TCodeModes neither;
+        ShortText TEncValues::*text;
+        CodeModes neither;
     };
     const Axis axes[] = {
-        {"azimuth", &TEncValues::AzLB, &TEncValues::AzMB, &TEncValues::AzLBBcd, &TEncValues::AzGray,
-         &TEncValues::AzBin, &TEncValues::AzDeg, &TEncValues::AzDegStr,
-         TCodeModes{false, false, true, false}},
-        {"elevation", &TEncValues::ElLB, &TEncValues::ElHB, &TEncValues::ElLBBcd,
-         &TEncValues::ElGray, &TEncValues::ElBin, &TEncValues::ElDeg, &TEncValues::ElDegStr,
-         TCodeModes{true, false, false, false}},
+        {"azimuth", 0, 1, &TEncValues::AzLBBcd, &TEncValues::AzGray, &TEncValues::AzBin,
+         &TEncValues::AzDeg, &TEncValues::AzDegStr, CodeModes{false, false, true, false}},
+        {"elevation", 3, 4, &TEncValues::ElLBBcd, &TEncValues::ElGray, &TEncValues::ElBin,
+         &TEncValues::ElDeg, &TEncValues::ElDegStr, CodeModes{true, false, false, false}},
     };
     for (const Axis& a : axes) {
         SetUp();
-        v.*a.lowGroup = 1;
-        DecodeAxis(v, TCodeModes{true, false, true, false}, inverse);
+        v.Groups.words[a.lowGroup] = 1;
+        DecodeAxis(v, CodeModes{true, false, true, false}, inverse);
         ASSERT_EQ(v.*a.bin, 1) << a.name;
         ASSERT_EQ(v.*a.text, " 1.0") << a.name;
 
-        v.*a.lowGroup = 3;
-        v.*a.secondGroup = 32;
+        v.Groups.words[a.lowGroup] = 3;
+        v.Groups.words[a.secondGroup] = 32;
         v.*a.lowGroupBcd = 9;
         v.*a.text = "stale";
         DecodeAxis(v, a.neither, inverse);
@@ -154,7 +152,7 @@ TEST_F(DecodeTest, ZeroPulsesLeaveThatAngleUndefinedAndTheOtherAxisIntact) {
         v.AzPuls = 0;
         AzimuthGrayLines(5);
         v.AzLBBcd = 5;
-        v.ElLB = 1;
+        v.Groups.ElLB() = 1;
         Decode(!bcd, bcd, true, false);
         EXPECT_TRUE(std::isnan(v.AzDeg));
         EXPECT_EQ(v.AzDegStr, "---.-");

@@ -60,9 +60,9 @@ TEST_F(FreshReadTest, AGroupWaitsForAReadAfterItsSelectAtMostOneSecond) {
         EXPECT_EQ(scan.sink.taken.size(), row.handedOver ? 25u : 20u) << name;
         ASSERT_EQ(scan.sink.cycles.size(), row.handedOver ? 1u : 0u) << name;
         if (row.handedOver) {
-            const TShownValues& shown = scan.sink.cycles[0];
-            EXPECT_EQ(shown.AzLB, 31) << name;
-            EXPECT_EQ(shown.AzMB, 0) << name; // its own lines, not Az-LB's
+            const ShownCycle& shown = scan.sink.cycles[0];
+            EXPECT_EQ(shown.Groups.AzLB(), 31) << name;
+            EXPECT_EQ(shown.Groups.AzMB(), 0) << name; // its own lines, not Az-LB's
             EXPECT_EQ(shown.FreshWaitMs, row.waitedMs) << name;
             EXPECT_EQ(shown.Cycle, 1u) << name;
         }
@@ -86,8 +86,8 @@ TEST_F(FreshReadTest, AfterAStaleCycleTheNextOneIsHandedOverWithTheNextNumber) {
     scan.RunCycle();
     ASSERT_EQ(scan.sink.cycles.size(), 1u);
     EXPECT_EQ(scan.sink.cycles[0].Cycle, 2u);
-    EXPECT_EQ(scan.sink.cycles[0].AzLB, 31);
-    EXPECT_EQ(scan.sink.cycles[0].AzMB, 0);
+    EXPECT_EQ(scan.sink.cycles[0].Groups.AzLB(), 31);
+    EXPECT_EQ(scan.sink.cycles[0].Groups.AzMB(), 0);
     EXPECT_EQ(scan.sink.taken.size(), 25u);
 }
 
@@ -153,8 +153,8 @@ TEST_F(FreshReadTest, AFailingPortOperationMakesItsCycleStale) {
         scan.RunCycle();
         ASSERT_EQ(scan.sink.cycles.size(), 1u) << row.what;
         EXPECT_EQ(scan.sink.cycles[0].Cycle, 2u) << row.what;
-        EXPECT_EQ(scan.sink.cycles[0].AzLB, 31) << row.what;
-        EXPECT_EQ(scan.sink.cycles[0].AzMB, 0) << row.what;
+        EXPECT_EQ(scan.sink.cycles[0].Groups.AzLB(), 31) << row.what;
+        EXPECT_EQ(scan.sink.cycles[0].Groups.AzMB(), 0) << row.what;
     }
 }
 

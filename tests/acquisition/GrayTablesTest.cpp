@@ -7,8 +7,8 @@ namespace {
 class GrayTablesTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { BuildGrayTables(codes, inverse); }
-    static inline TGrayTable codes{};
-    static inline TGrayTable inverse{};
+    static inline GrayTable codes{};
+    static inline GrayTable inverse{};
 };
 
 TEST_F(GrayTablesTest, KnownCodesDecodeToTheirPositions) {
@@ -40,17 +40,19 @@ TEST_F(GrayTablesTest, ProgramTablesAreZeroUntilBuilt) {
     EXPECT_EQ(GrayTab[32767], 0);
 }
 
-// The line check makes sure of the tables before it decodes, but must never rewrite what the
-// main window built while the scan worker reads it.
-TEST_F(GrayTablesTest, EnsuringBuildsTheProgramTablesOnceAndLeavesBuiltOnesAlone) {
-    EnsureGrayTables();
-    EXPECT_EQ(GrayDecTab, inverse);
-    EXPECT_EQ(GrayTab, codes);
-    GrayDecTab[GrayCodeCount - 1] = 0; // a rewrite would restore it
-    EnsureGrayTables();
-    EXPECT_EQ(GrayDecTab[GrayCodeCount - 1], 0);
+// Everything but the classic scan decodes with the conversions built at compile time; they
+// give what the program's tables hold, code by code.
+TEST_F(GrayTablesTest, TheCompileTimeConversionsAgreeWithTheTables) {
+    for (unsigned i = 0; i < GrayCodeCount; ++i) {
+        ASSERT_EQ(GrayCodeOf(i), codes[i]) << i;
+        ASSERT_EQ(PositionOfGray(i), inverse[i]) << i;
+    }
+}
+
+TEST_F(GrayTablesTest, BuildingFillsTheProgramTables) {
     BuildGrayTables();
     EXPECT_EQ(GrayDecTab, inverse);
+    EXPECT_EQ(GrayTab, codes);
 }
 
 } // namespace

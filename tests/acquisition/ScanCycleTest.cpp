@@ -56,11 +56,11 @@ TEST_F(ScanCycleTest, AllLinesHighOrAllLowGiveZeroOrTheWeightSums) {
         ScanHarness scan(port);
         scan.RunCycle();
         const TEncValues& v = scan.values;
-        EXPECT_EQ(v.AzLB, c.lb);
-        EXPECT_EQ(v.AzMB, c.mb);
-        EXPECT_EQ(v.AzHB, c.hb);
-        EXPECT_EQ(v.ElLB, c.lb);
-        EXPECT_EQ(v.ElHB, c.mb);
+        EXPECT_EQ(v.Groups.AzLB(), c.lb);
+        EXPECT_EQ(v.Groups.AzMB(), c.mb);
+        EXPECT_EQ(v.Groups.AzHB(), c.hb);
+        EXPECT_EQ(v.Groups.ElLB(), c.lb);
+        EXPECT_EQ(v.Groups.ElHB(), c.mb);
         EXPECT_EQ(v.AzLBBcd, c.lbBcd);
         EXPECT_EQ(v.AzMBBcd, c.mbBcd);
         EXPECT_EQ(v.AzHBBcd, c.hbBcd);
@@ -80,9 +80,11 @@ TEST_F(ScanCycleTest, OnlyPinElevenLowOnTheHighAzimuthGroupIsBitFourteen) {
         [](std::uint8_t control) -> std::uint8_t { return control == 0 ? 0xFF : AllHigh; });
     ScanHarness scan(port);
     scan.RunCycle();
-    EXPECT_EQ(scan.values.AzHB, 16384);
+    EXPECT_EQ(scan.values.Groups.AzHB(), 16384);
     EXPECT_EQ(scan.values.AzHBBcd, 4000);
-    EXPECT_EQ(scan.values.AzLB + scan.values.AzMB + scan.values.ElLB + scan.values.ElHB, 0);
+    EXPECT_EQ(scan.values.Groups.AzLB() + scan.values.Groups.AzMB() + scan.values.Groups.ElLB() +
+                  scan.values.Groups.ElHB(),
+              0);
     EXPECT_EQ(scan.sink.indicators[14], "0");
     EXPECT_EQ(scan.sink.indicators[13], "1");
 }
@@ -105,7 +107,7 @@ TEST_F(ScanCycleTest, EachLineCarriesItsOwnWeight) {
         port.SetScript([&](std::uint8_t control) { return control == 6 ? c.status : AllHigh; });
         ScanHarness scan(port);
         scan.RunCycle();
-        EXPECT_EQ(scan.values.ElHB, c.raw) << "L" << c.indicator;
+        EXPECT_EQ(scan.values.Groups.ElHB(), c.raw) << "L" << c.indicator;
         EXPECT_EQ(scan.values.ElHBBcd, c.bcd) << "L" << c.indicator;
         EXPECT_EQ(scan.sink.indicators[c.indicator], "0");
     }
@@ -119,11 +121,11 @@ TEST_F(ScanCycleTest, EveryCycleStartsFromZeroAndHandsOverACopy) {
     port.SetStatus(AllHigh);
     scan.RunCycle();
     ASSERT_EQ(scan.sink.cycles.size(), 2u);
-    EXPECT_EQ(scan.sink.cycles[0].AzLB, 31);
+    EXPECT_EQ(scan.sink.cycles[0].Groups.AzLB(), 31);
     EXPECT_EQ(scan.sink.cycles[0].AzGray, 32767);
     EXPECT_EQ(scan.sink.cycles[0].AzBin, 21845);
-    EXPECT_EQ(scan.values.AzLB, 0);
-    EXPECT_EQ(scan.sink.cycles[1].AzLB, 0);
+    EXPECT_EQ(scan.values.Groups.AzLB(), 0);
+    EXPECT_EQ(scan.sink.cycles[1].Groups.AzLB(), 0);
     EXPECT_EQ(scan.sink.cycles[1].AzDegStr, " 0.0");
 }
 
@@ -140,8 +142,8 @@ TEST_F(ScanCycleTest, HandOverCarriesTheCodesSettingsAndTimeTheCycleUsed) {
     scan.values.AzExcess = 76;
     scan.values.ElExcess = 12;
     scan.RunCycle();
-    const TShownValues& shown = scan.sink.cycles.at(0);
-    EXPECT_EQ(shown.Modes, (TCodeModes{false, true, true, false}));
+    const ShownCycle& shown = scan.sink.cycles.at(0);
+    EXPECT_EQ(shown.Modes, (CodeModes{false, true, true, false}));
     EXPECT_EQ(shown.Settings.AzPuls, 1000);
     EXPECT_EQ(shown.Settings.ElPuls, 400);
     EXPECT_EQ(shown.Settings.AzExcess, 0);

@@ -26,13 +26,13 @@ protected:
         lpt.DoIdle(nullptr, done);
     }
 
-    static inline TGrayTable codes{};
-    static inline TGrayTable inverse{};
+    static inline GrayTable codes{};
+    static inline GrayTable inverse{};
     RecordingPort port;
     VirtualClock clock;
     TLptComp lpt{nullptr, port, [](unsigned) {}, clock.Clock()};
     TEncValues values;
-    TModeFlags modes;
+    AtomicCodeModes modes;
 };
 
 // The stop flag is tested only between cycles: a stop asked for in the middle of the group
@@ -113,7 +113,7 @@ TEST_F(SerThreadTest, HandOversReachAQueuedReceiverInOrderAsCopies) {
     worker = thread;
     QObject receiver;
     std::vector<std::string> seen;
-    std::vector<TShownValues> shown;
+    std::vector<ShownCycle> shown;
     QObject::connect(
         thread, &TSerThread::GroupLinesTaken, &receiver,
         [&](const TakenLines& lines) {
@@ -125,7 +125,7 @@ TEST_F(SerThreadTest, HandOversReachAQueuedReceiverInOrderAsCopies) {
         Qt::QueuedConnection);
     QObject::connect(
         thread, &TSerThread::CycleFinished, &receiver,
-        [&](const TShownValues& v) {
+        [&](const ShownCycle& v) {
             shown.push_back(v);
             seen.push_back("cycle");
         },
@@ -148,7 +148,7 @@ TEST_F(SerThreadTest, HandOversReachAQueuedReceiverInOrderAsCopies) {
     EXPECT_EQ(seen[0], "L4=0");
     EXPECT_EQ(seen[25], "cycle");
     EXPECT_EQ(seen[51], "cycle");
-    EXPECT_EQ(shown[1].AzLB, 31);
+    EXPECT_EQ(shown[1].Groups.AzLB(), 31);
     EXPECT_EQ(shown[1].AzBin, 21845);
     EXPECT_TRUE(shown[1].Modes.AzGray);
 }

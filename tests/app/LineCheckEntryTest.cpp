@@ -23,7 +23,7 @@ namespace {
 class LineCheckEntry : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
-        program.Build(GetParam(), TFormTiming{RealMilliSleep, [](unsigned) {}});
+        program.Build(GetParam(), ScanTiming{RealMilliSleep, [](unsigned) {}});
         AddLineCheck(*program.form, *program.windows, check, program.Io().DeviceName());
         ASSERT_TRUE(program.Show());
     }
@@ -73,8 +73,8 @@ TEST_P(LineCheckEntry, TheContextMenuOpensItAfterTheRigPanelsEntry) {
 }
 
 TEST_P(LineCheckEntry, ClosedItStillRecordsEveryShownCycle) {
-    TShownValues v;
-    v.Modes = TCodeModes{true, false, true, false};
+    ShownCycle v;
+    v.Modes = CodeModes{true, false, true, false};
     for (int i = 0; i < 3; ++i) {
         form->WerteAnzeigen(v);
     }

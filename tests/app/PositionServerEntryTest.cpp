@@ -45,7 +45,7 @@ protected:
         ResetRecord(EncValues);
         SetModes(ModeFlags, true, false, true, false);
         IoPort& io = GetParam() ? static_cast<IoPort&>(rig) : static_cast<IoPort&>(port);
-        form = std::make_unique<TForm1>(io, TFormTiming{RealMilliSleep, [](unsigned) {}});
+        form = std::make_unique<TForm1>(io, ScanTiming{RealMilliSleep, [](unsigned) {}});
         windows = std::make_unique<ExtraWindows>(*form);
         if (GetParam()) {
             windows->Add(std::make_unique<RigPanel>(rig), QString::fromUtf8(RigPanelMenuText),
@@ -118,7 +118,7 @@ TEST_P(PositionServerEntry, AClientReadsTheAnglesOfTheCycleTheMainWindowShows) {
         RunEventLoopUntil([&] { return client.state() == QAbstractSocket::ConnectedState; }, 5000));
     // The scan's own cycles come too: the known one is shown again before each question, and the
     // question asked a bounded number of times.
-    TShownValues shown = CycleAt(1234, 456);
+    ShownCycle shown = CycleAt(1234, 456);
     shown.AzDegStr = "123.4";
     shown.ElDegStr = " 45.6";
     QByteArray answer;

@@ -37,7 +37,7 @@ TEST_F(Lifecycle, CreationZeroesDataThenControlAndSetsTheDefaults) {
     EXPECT_TRUE(form->CheckBoxElGray->isChecked());
     EXPECT_FALSE(form->CheckBoxAzBin->isChecked());
     EXPECT_FALSE(form->CheckBoxElBin->isChecked());
-    EXPECT_EQ(ModeFlags.Load(), (TCodeModes{true, false, true, false}));
+    EXPECT_EQ(ModeFlags.Load(), (CodeModes{true, false, true, false}));
     EXPECT_EQ(form->LptComp1->Lpt(), 1);
     EXPECT_FALSE(form->LptComp1->Pause());
     EXPECT_TRUE(form->SerThread.isNull());
@@ -142,8 +142,8 @@ TEST_F(CloseDuringAWait, CycleFinishesThenDataAndControlAreZeroedLast) {
 // The steps of the scan worker's waits for a fresh read count themselves.
 class CloseDuringAWaitForAFreshRead : public FormTest {
 protected:
-    TFormTiming Timing() override {
-        TFormTiming timing = FormTest::Timing();
+    ScanTiming Timing() override {
+        ScanTiming timing = FormTest::Timing();
         timing.freshReadStep = [this](unsigned ms) {
             ++steps;
             RealMilliSleep(ms);

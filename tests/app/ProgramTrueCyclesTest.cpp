@@ -38,9 +38,9 @@ TEST(ProgramTrueCycles, UiThreadBlockedAtRandomMomentsShowsOnlyTheRigsPosition) 
     TForm1 form(rig);
     ExtraWindows windows(form);
     AddLineCheck(form, windows, check, rig.DeviceName());
-    std::vector<TShownValues> shown;
+    std::vector<ShownCycle> shown;
     QObject::connect(&form, &TForm1::ValuesShown, &form,
-                     [&](const TShownValues& v) { shown.push_back(v); });
+                     [&](const ShownCycle& v) { shown.push_back(v); });
     form.show();
     form.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
@@ -61,7 +61,7 @@ TEST(ProgramTrueCycles, UiThreadBlockedAtRandomMomentsShowsOnlyTheRigsPosition) 
 
     ASSERT_GT(shown.size(), 20u);
     int late = 0;
-    for (const TShownValues& v : shown) {
+    for (const ShownCycle& v : shown) {
         EXPECT_EQ(v.AzBin, 123) << "cycle " << v.Cycle;
         EXPECT_EQ(v.ElBin, 45) << "cycle " << v.Cycle;
         late += v.FreshWaitMs > 0;
@@ -87,7 +87,7 @@ protected:
         reporter = std::make_unique<PortFailureReporter>(*form->LptComp1, port.Device(),
                                                          "talvenix-test", err);
         QObject::connect(form.get(), &TForm1::ValuesShown, form.get(),
-                         [this](const TShownValues& v) { shown.push_back(v); });
+                         [this](const ShownCycle& v) { shown.push_back(v); });
         form->show();
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
@@ -121,7 +121,7 @@ protected:
     std::unique_ptr<TForm1> form;
     std::ostringstream err;
     std::unique_ptr<PortFailureReporter> reporter;
-    std::vector<TShownValues> shown;
+    std::vector<ShownCycle> shown;
 };
 
 TEST_F(FailingPortProgram, OneFailedReadThenAWhileThenWorkingAgain) {
@@ -149,7 +149,7 @@ TEST_F(FailingPortProgram, OneFailedReadThenAWhileThenWorkingAgain) {
     port.FailReads(EIO);
     ASSERT_TRUE(RunEventLoopUntil([&] { return WindowShown(); }));
     const std::size_t shownWhenFailing = shown.size();
-    const TStatusRead lastRead = form->LptComp1->LatestRead();
+    const StatusRead lastRead = form->LptComp1->LatestRead();
     ASSERT_TRUE(RunEventLoopUntil([&] { return form->LptComp1->FailureTotal() >= 300; }));
     EXPECT_TRUE(RunEventLoopUntil([&] { return !Count().startsWith("1 "); }));
     EXPECT_LE(shown.size(), shownWhenFailing + 1); // one hand-over may still have been queued
@@ -160,8 +160,8 @@ TEST_F(FailingPortProgram, OneFailedReadThenAWhileThenWorkingAgain) {
     // Working again: the values resume, and the recovery is said.
     port.FailReads(0);
     ASSERT_TRUE(RunEventLoopUntil([&] { return shown.size() >= shownWhenFailing + 5; }));
-    EXPECT_EQ(shown.back().AzLB, 31);
-    EXPECT_EQ(shown.back().AzMB, 0);
+    EXPECT_EQ(shown.back().Groups.AzLB(), 31);
+    EXPECT_EQ(shown.back().Groups.AzMB(), 0);
     ASSERT_TRUE(RunEventLoopUntil([&] { return Lines(Works) == 2; }));
     EXPECT_EQ(Lines(Fails), 2);
 }

@@ -46,7 +46,7 @@ QString KindOf(const QString& message) {
 class RemoteViewEntry : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
-        program.Build(GetParam(), TFormTiming{RealMilliSleep, [](unsigned) {}});
+        program.Build(GetParam(), ScanTiming{RealMilliSleep, [](unsigned) {}});
         SetModes(ModeFlags, true, false, true, false);
         AddLineCheck(*program.form, *program.windows, check, program.Io().DeviceName());
         AddRemoteView(*program.form, *program.windows, host, check);
@@ -125,8 +125,8 @@ TEST_P(RemoteViewEntry, APageGetsTheLinesEachShownCycleTheLineChecksWordsAndTheW
     ASSERT_TRUE(viewer.WaitConnected());
     EXPECT_TRUE(viewer.WaitFor(HelloMessage().text));
 
-    TShownValues v;
-    v.Modes = TCodeModes{true, false, true, false};
+    ShownCycle v;
+    v.Modes = CodeModes{true, false, true, false};
     v.Settings = {360, 0, 360, 0};
     v.AzBin = 123;
     v.AzGray = 123 ^ (123 >> 1);
@@ -178,9 +178,9 @@ TEST_P(RemoteViewEntry, APageGetsTheLinesEachShownCycleTheLineChecksWordsAndTheW
         [&] { return lastWiggle().value("state").toString() == "running"; }, 5000));
     for (const std::int32_t gray : {v.AzGray, v.AzGray ^ (1 << 14)}) { // L14 flickers
         v.AzGray = gray;
-        v.AzLB = static_cast<std::uint16_t>(gray & 0x1F);
-        v.AzMB = static_cast<std::uint16_t>(gray & 0x3E0);
-        v.AzHB = static_cast<std::uint16_t>(gray & 0x7C00);
+        v.Groups.AzLB() = static_cast<std::uint16_t>(gray & 0x1F);
+        v.Groups.AzMB() = static_cast<std::uint16_t>(gray & 0x3E0);
+        v.Groups.AzHB() = static_cast<std::uint16_t>(gray & 0x7C00);
         form->WerteAnzeigen(v);
     }
     ASSERT_TRUE(RunEventLoopUntil([&] { return lastWiggle().value("events").toInt() == 1; }, 5000));

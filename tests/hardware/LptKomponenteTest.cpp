@@ -220,7 +220,7 @@ TEST(LptStatusReadTest, EveryReadIsPublishedWithItsCountAndStart) {
         port.SetStatus(rows[i].status);
         const std::uint32_t start = micros();
         comp.ReadReg1(); // sleeps 1 ms after the read
-        const TStatusRead read = comp.LatestRead();
+        const StatusRead read = comp.LatestRead();
         EXPECT_EQ(read.sequence, i + 1) << i;
         EXPECT_EQ(read.startMicros, start) << i;
         EXPECT_EQ(read.flagsByte, rows[i].flagsByte) << i;
@@ -234,7 +234,7 @@ TEST(LptStatusReadTest, BeganAfterComparesWrappingCountsAndTimes) {
     using std::chrono::milliseconds;
     struct Row {
         const char* what;
-        TReadMark mark;
+        ReadMark mark;
         std::uint32_t sequence, startMicros;
         bool after;
     };
@@ -248,7 +248,7 @@ TEST(LptStatusReadTest, BeganAfterComparesWrappingCountsAndTimes) {
         {"clock past 2^32 us, too early", {5, 0xFFFFFC18}, 6, 38999, false},
     };
     for (const Row& r : rows) {
-        const TStatusRead read{0x87, r.sequence, r.startMicros};
+        const StatusRead read{0x87, r.sequence, r.startMicros};
         EXPECT_EQ(read.BeganAfter(r.mark, milliseconds(40)), r.after) << r.what;
     }
 }

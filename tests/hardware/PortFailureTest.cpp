@@ -19,12 +19,12 @@ TEST_F(PortFailureTest, AFailedReadChangesNoFlagPublishesNothingAndIsCounted) {
     comp.SetOnReg1Change([&](TComponent*, std::uint8_t&) { ++events; });
     port.SetStatus(0x87);
     ASSERT_EQ(comp.ReadReg1(), 0x87);
-    const TStatusRead before = comp.LatestRead();
+    const StatusRead before = comp.LatestRead();
 
     port.FailReads(EIO, 1);
     port.SetStatus(0x7F); // what the port would have read
     EXPECT_EQ(comp.ReadReg1(), -1);
-    const TStatusRead after = comp.LatestRead();
+    const StatusRead after = comp.LatestRead();
     EXPECT_EQ(after.flagsByte, before.flagsByte);
     EXPECT_EQ(after.sequence, before.sequence);
     EXPECT_EQ(after.startMicros, before.startMicros);
@@ -32,10 +32,10 @@ TEST_F(PortFailureTest, AFailedReadChangesNoFlagPublishesNothingAndIsCounted) {
     EXPECT_EQ(LptUnit::StatusNow, 0x87);
     EXPECT_EQ(LptUnit::StatusLast, 0x87);
     EXPECT_EQ(comp.FailureTotal(), 1u);
-    const TPortFailures f = comp.Failures();
+    const PortFailures f = comp.Failures();
     EXPECT_TRUE(f.failing);
     EXPECT_EQ(f.count, 1u);
-    EXPECT_EQ(f.last, (TPortError{PortOperation::ReadStatus, EIO}));
+    EXPECT_EQ(f.last, (PortError{PortOperation::ReadStatus, EIO}));
     EXPECT_TRUE(f.Failed(PortOperation::ReadStatus));
     EXPECT_FALSE(f.Failed(PortOperation::WriteControl));
 
@@ -51,22 +51,22 @@ TEST_F(PortFailureTest, FailedWritesReachNothingAndAreCountedByRegister) {
     comp.SetWriteReg2(3);
     comp.SetWriteReg2(2);
     EXPECT_TRUE(port.Writes().empty());
-    const TPortFailures f = comp.Failures();
+    const PortFailures f = comp.Failures();
     EXPECT_EQ(f.total, 3u);
     EXPECT_EQ(f.stretches, 1u);
     EXPECT_TRUE(f.Failed(PortOperation::WriteData));
     EXPECT_TRUE(f.Failed(PortOperation::WriteControl));
     EXPECT_FALSE(f.Failed(PortOperation::ReadStatus));
-    EXPECT_EQ(f.last, (TPortError{PortOperation::WriteControl, ENODEV}));
+    EXPECT_EQ(f.last, (PortError{PortOperation::WriteControl, ENODEV}));
 }
 
 // The idle poll hands the failures on at once when a stretch begins, when the error changes
 // and when the port has worked for a second again; a count that only grows, at most every
 // 250 ms. A port that works costs the hand-on nothing and hands on nothing.
 TEST_F(PortFailureTest, TheIdlePollHandsOnChangesAtOnceAndTheCountAtItsInterval) {
-    std::vector<TPortFailures> handed;
+    std::vector<PortFailures> handed;
     std::vector<VirtualClock::TimePoint> at;
-    comp.SetOnPortFailure([&](const TPortFailures& f) {
+    comp.SetOnPortFailure([&](const PortFailures& f) {
         handed.push_back(f);
         at.push_back(clock.Now());
     });
@@ -94,12 +94,12 @@ TEST_F(PortFailureTest, TheIdlePollHandsOnChangesAtOnceAndTheCountAtItsInterval)
     EXPECT_EQ(handed[4].stretches, 1u);
 
     port.FailReads(0);
-    const TPortFailures lastFailing = comp.Failures();
+    const PortFailures lastFailing = comp.Failures();
     Passes(1100);
     ASSERT_EQ(handed.size(), 6u);
     EXPECT_FALSE(handed[5].failing);
     EXPECT_EQ(handed[5].count, lastFailing.count);
-    EXPECT_EQ(handed[5].endedAt - lastFailing.lastAt, TPortFailures::RecoveryTime);
+    EXPECT_EQ(handed[5].endedAt - lastFailing.lastAt, PortFailures::RecoveryTime);
 
     port.FailReads(EIO, 1);
     Passes(50);
@@ -116,15 +116,15 @@ TEST_F(PortFailureTest, AListenerSetLaterHearsOfEarlierFailures) {
     comp.SetWriteReg0(0);
     port.FailWrites(0);
     Passes(3);
-    std::vector<TPortFailures> handed;
-    comp.SetOnPortFailure([&](const TPortFailures& f) { handed.push_back(f); });
+    std::vector<PortFailures> handed;
+    comp.SetOnPortFailure([&](const PortFailures& f) { handed.push_back(f); });
     Passes(1);
     ASSERT_EQ(handed.size(), 1u);
-    EXPECT_EQ(handed[0].last, (TPortError{PortOperation::WriteData, EIO}));
+    EXPECT_EQ(handed[0].last, (PortError{PortOperation::WriteData, EIO}));
 }
 
 TEST(PortFailureTextTest, StandardErrorLinesNameTheDeviceTheOperationAndTheReason) {
-    TPortFailureReport r;
+    PortFailureReport r;
     r.device = "/dev/parport0";
     r.failures.failing = true;
     r.failures.stretches = 1;
@@ -148,7 +148,7 @@ TEST(PortFailureTextTest, StandardErrorLinesNameTheDeviceTheOperationAndTheReaso
 }
 
 TEST(PortFailureTextTest, TheWindowSaysWhatFailsHowOftenSinceWhenAndTheUsualCauses) {
-    TPortFailureReport r;
+    PortFailureReport r;
     r.device = "the simulated rig";
     r.failures.failing = true;
     r.failures.count = 1;
@@ -158,19 +158,19 @@ TEST(PortFailureTextTest, TheWindowSaysWhatFailsHowOftenSinceWhenAndTheUsualCaus
     const std::string since = ClockTimeText(r.since);
     struct Row {
         const char* what;
-        std::function<void(TPortFailureReport&)> change;
+        std::function<void(PortFailureReport&)> change;
         PortErrorWindowText text;
     };
     const std::string causes = "Usual causes: the card or its cable was removed, the parallel "
                                "port driver was unloaded, or another program took the port.";
     const Row rows[] = {
         {"one failed read",
-         [](TPortFailureReport&) {},
+         [](PortFailureReport&) {},
          {"Reading the status register fails: Input/output error (EIO).",
           "Device: the simulated rig", "1 failed operation since " + since + ".",
           "The main window shows no new values while the port fails.", causes}},
         {"reads and control writes",
-         [](TPortFailureReport& x) {
+         [](PortFailureReport& x) {
              x.failures.count = 3;
              x.failures.operations |= 1u << static_cast<unsigned>(PortOperation::WriteControl);
              x.failures.last = {PortOperation::WriteControl, ENODEV};
@@ -180,7 +180,7 @@ TEST(PortFailureTextTest, TheWindowSaysWhatFailsHowOftenSinceWhenAndTheUsualCaus
           "Device: the simulated rig", "3 failed operations since " + since + ".",
           "The main window shows no new values while the port fails.", causes}},
         {"working again",
-         [](TPortFailureReport& x) {
+         [](PortFailureReport& x) {
              x.failures.failing = false;
              x.failures.count = 40;
              x.ended = x.since + 1min;
@@ -193,7 +193,7 @@ TEST(PortFailureTextTest, TheWindowSaysWhatFailsHowOftenSinceWhenAndTheUsualCaus
           "The main window shows new values again.", causes}},
     };
     for (const Row& row : rows) {
-        TPortFailureReport x = r;
+        PortFailureReport x = r;
         row.change(x);
         const PortErrorWindowText text = PortErrorWindowTextOf(x);
         EXPECT_EQ(text.headline, row.text.headline) << row.what;

@@ -45,7 +45,7 @@ TEST_F(RigEndToEndTest, OneCycleDecodesTheRigsPositionsInEitherCode) {
         SetModes(scan.modes, gray, !gray, gray, !gray);
         scan.RunCycle();
         ASSERT_EQ(scan.sink.cycles.size(), 1u);
-        const TShownValues& shown = scan.sink.cycles[0];
+        const ShownCycle& shown = scan.sink.cycles[0];
         EXPECT_EQ(shown.AzBin, c.azBin) << c.az;
         EXPECT_EQ(shown.ElBin, c.elBin) << c.el;
         EXPECT_EQ(shown.AzDegStr, c.azText) << c.az;

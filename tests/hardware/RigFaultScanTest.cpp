@@ -27,12 +27,12 @@ struct Expected {
     const char* elText;
 };
 
-void ExpectCycle(const TShownValues& shown, const Expected& e, const std::string& name) {
-    EXPECT_EQ(shown.AzLB, e.azLB) << name;
-    EXPECT_EQ(shown.AzMB, e.azMB) << name;
-    EXPECT_EQ(shown.AzHB, e.azHB) << name;
-    EXPECT_EQ(shown.ElLB, e.elLB) << name;
-    EXPECT_EQ(shown.ElHB, e.elHB) << name;
+void ExpectCycle(const ShownCycle& shown, const Expected& e, const std::string& name) {
+    EXPECT_EQ(shown.Groups.AzLB(), e.azLB) << name;
+    EXPECT_EQ(shown.Groups.AzMB(), e.azMB) << name;
+    EXPECT_EQ(shown.Groups.AzHB(), e.azHB) << name;
+    EXPECT_EQ(shown.Groups.ElLB(), e.elLB) << name;
+    EXPECT_EQ(shown.Groups.ElHB(), e.elHB) << name;
     EXPECT_EQ(shown.AzBin, e.azBin) << name;
     EXPECT_EQ(shown.ElBin, e.elBin) << name;
     EXPECT_EQ(shown.AzDegStr, e.azText) << name;
@@ -54,7 +54,7 @@ public:
 
     SimulatedRig& Rig() { return rig_; }
     ScanHarness& Scan() { return *scan_; }
-    const TShownValues& RunCycle() {
+    const ShownCycle& RunCycle() {
         scan_->RunCycle();
         return scan_->sink.cycles.back();
     }
@@ -103,7 +103,7 @@ TEST(RigFaultScanTest, ExcessGrayWrapsOneLineAtATimeAndDecodesExactly) {
     for (const Row& row : rows) {
         scene.Rig().SetAzimuth(row.position);
         scene.Rig().SetElevation(row.position);
-        const TShownValues shown = scene.RunCycle();
+        const ShownCycle shown = scene.RunCycle();
         const std::string name = "at " + std::to_string(row.position);
         ExpectCycle(
             shown,
@@ -258,8 +258,8 @@ TEST(RigFaultScanTest, FloatingLineTakesBothLevelsAndDisturbsNothingElse) {
     scene.Rig().SeedFloating(20261215);
     std::set<std::int32_t> seen;
     for (int cycle = 0; cycle < 12; ++cycle) {
-        const TShownValues shown = scene.RunCycle();
-        const bool low = shown.AzLB == 27;
+        const ShownCycle shown = scene.RunCycle();
+        const bool low = shown.Groups.AzLB() == 27;
         const std::string name = "cycle " + std::to_string(cycle);
         ExpectCycle(shown,
                     {low ? std::uint16_t{27} : std::uint16_t{26}, 416, 0, 27, 32, low ? 301 : 300,
@@ -331,7 +331,7 @@ TEST(RigSettleTest, NoReadTakenWhileTheMultiplexerSettlesIsUsed) {
         scan.WithholdPoll(select + 5ms, select + 60ms);
         scan.RunCycle();
         ASSERT_EQ(scan.sink.cycles.size(), 1u);
-        const TShownValues& shown = scan.sink.cycles[0];
+        const ShownCycle& shown = scan.sink.cycles[0];
         EXPECT_EQ(shown.AzBin, rig.LatchedAzimuth());
         EXPECT_EQ(shown.ElBin, rig.LatchedElevation());
         EXPECT_EQ(shown.AzBin, 123);

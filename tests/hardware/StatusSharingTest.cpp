@@ -26,9 +26,9 @@ TEST(StatusSharingTest, AReaderNeverPairsOneReadsFlagsWithAnothersCountOrTime) {
     std::atomic<bool> stop{false};
     std::atomic<long> torn{0}, seen{0};
     std::thread worker([&] {
-        TStatusRead last = comp.LatestRead();
+        StatusRead last = comp.LatestRead();
         while (!stop) {
-            const TStatusRead read = comp.LatestRead();
+            const StatusRead read = comp.LatestRead();
             if (read.sequence == 0) {
                 continue;
             }
@@ -67,7 +67,7 @@ TEST(StatusSharingTest, FailuresOnTheWorkersThreadReachTheIdlePollsHandOn) {
         nullptr, port, [&](unsigned ms) { clock.AdvanceMs(ms); }, clock.Clock());
     std::uint64_t lastTotal = 0;
     int backwards = 0;
-    comp.SetOnPortFailure([&](const TPortFailures& f) {
+    comp.SetOnPortFailure([&](const PortFailures& f) {
         backwards += f.total < lastTotal;
         lastTotal = f.total;
     });

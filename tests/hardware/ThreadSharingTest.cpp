@@ -77,7 +77,7 @@ TEST(ThreadSharingTest, PollAndScanOnTwoThreadsDecodeTheRigExactly) {
 
     for (int cycle = 0; cycle < 50; ++cycle) {
         scan.RunCycle();
-        const TShownValues& shown = scan.sink.cycles.back();
+        const ShownCycle& shown = scan.sink.cycles.back();
         ASSERT_EQ(shown.AzBin, 1234) << cycle;
         ASSERT_EQ(shown.ElBin, 77) << cycle;
         ASSERT_TRUE(shown.AzDegStr == "1234." || shown.AzDegStr == "617.0") << shown.AzDegStr;
@@ -216,7 +216,7 @@ TEST(ThreadSharingTest, PollStallsNeverGiveAWrongCycle) {
     const auto& cycles = scan.sink.cycles;
     ASSERT_EQ(cycles.size(), scan.values.Cycle); // none given up
     int late = 0;
-    for (const TShownValues& shown : cycles) {
+    for (const ShownCycle& shown : cycles) {
         ASSERT_EQ(shown.AzBin, 1234) << "cycle " << shown.Cycle;
         ASSERT_EQ(shown.ElBin, 77) << "cycle " << shown.Cycle;
         late += shown.FreshWaitMs > 0;

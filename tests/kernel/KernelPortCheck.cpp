@@ -56,7 +56,7 @@ Pins PinsOf(const TLptComp& c) {
 class IgnoringSink : public ScanSink {
 public:
     void GroupTaken(const TakenLines&) override {}
-    void CycleDone(const TShownValues&) override {}
+    void CycleDone(const ShownCycle&) override {}
 };
 
 std::string KernelLog() {

@@ -24,7 +24,7 @@ protected:
     }
     void Feed(int cycles) {
         for (int i = 0; i < cycles; ++i) {
-            const TShownValues c = rig.Next();
+            const ShownCycle c = rig.Next();
             check.Add(c);
             sinceReset.push_back(c);
         }
@@ -47,7 +47,7 @@ protected:
 
     Rig rig;
     LineCheck check;
-    std::vector<TShownValues> sinceReset;
+    std::vector<ShownCycle> sinceReset;
     BackgroundRereading rereading{check};
 };
 

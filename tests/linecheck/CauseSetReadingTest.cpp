@@ -53,7 +53,7 @@ std::vector<Stretch> StretchesOf(const FaultStretches& s) {
 // in with the pair switched where it began and where it ended, and tells those cycles, to within
 // the cycles in which exchanging the two lines changes nothing.
 TEST(CauseSetReadingTest, APairIsReadOverTheStretchesItHeld) {
-    const CodeTable table({false, LineCode::Gray, 360, 0});
+    const CodeTable table(false, {AxisCode::Gray, 360, 0});
     const Hypothesis swap{Hypothesis::Kind::Swap, false, 3, 5};
     struct Row {
         const char* name;
@@ -100,7 +100,7 @@ TEST(CauseSetReadingTest, APairIsReadOverTheStretchesItHeld) {
 // A freed line that reads one level where the turn needs the other: stuck all along, stuck
 // until repaired, or now and then; each stretch ends where the line shows the other level.
 TEST(CauseSetReadingTest, AFreedLineIsToldStuckOverTheStretchesItReadWrong) {
-    const CodeTable table({false, LineCode::Gray, 360, 0});
+    const CodeTable table(false, {AxisCode::Gray, 360, 0});
     const Hypothesis freed{Hypothesis::Kind::FreedLine, false, 4, 0};
     struct Row {
         const char* name;
@@ -133,7 +133,7 @@ TEST(CauseSetReadingTest, AFreedLineIsToldStuckOverTheStretchesItReadWrong) {
 
 // Cycles missing between two: the step across them is no jump.
 TEST(CauseSetReadingTest, NoStepIsMeasuredAcrossAGap) {
-    const CodeTable table({false, LineCode::Gray, 360, 0});
+    const CodeTable table(false, {AxisCode::Gray, 360, 0});
     CauseSetReading reading(table, 32, {{Hypothesis::Kind::Swap, false, 3, 5}});
     for (int i = 0; i < 20; ++i) {
         reading.Feed(table.WordAt(100 + i), 0, Cycle(i));

@@ -2,41 +2,34 @@
 
 #include "CodeTable.h"
 
+#include "AxisUnderTest.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-AxisSetup Axis(bool elevation, LineCode code, std::uint16_t pulses, std::uint16_t excess = 0) {
-    AxisSetup s;
-    s.elevation = elevation;
-    s.code = code;
-    s.pulses = pulses;
-    s.excess = excess;
-    return s;
-}
-
 TEST(CodeTableTest, UsedLinesAreThoseSomePositionOfTheTurnSets) {
     struct Case {
         const char* name;
-        AxisSetup setup;
+        AxisUnderTest setup;
         int modulus;
         std::uint16_t used;
     };
     const Case cases[] = {
-        {"Gray 360", Axis(false, LineCode::Gray, 360), 360, 0x1FF},
-        {"Gray 360 excess 76 (codes 76..435)", Axis(false, LineCode::Gray, 360, 76), 360, 0x1FF},
-        {"Gray 256", Axis(true, LineCode::Gray, 256), 256, 0xFF},
-        {"Gray 257", Axis(true, LineCode::Gray, 257), 257, 0x1FF},
-        {"Gray 0 pulses, elevation", Axis(true, LineCode::Gray, 0), 1024, 0x3FF},
-        {"Gray 0 pulses, azimuth", Axis(false, LineCode::Gray, 0), 32768, 0x7FFF},
-        {"BCD 360: hundreds 0..3", Axis(false, LineCode::Bcd, 360), 360, 0x3FF},
-        {"BCD 45: tens 0..4", Axis(true, LineCode::Bcd, 45), 45, 0x7F},
-        {"BCD 8: units 0..7", Axis(true, LineCode::Bcd, 8), 8, 0x7},
-        {"BCD 0 pulses, azimuth", Axis(false, LineCode::Bcd, 0), 8000, 0x7FFF},
-        {"BCD 0 pulses, elevation", Axis(true, LineCode::Bcd, 0), 400, 0x3FF},
+        {"Gray 360", AxisOf(false, AxisCode::Gray, 360), 360, 0x1FF},
+        {"Gray 360 excess 76 (codes 76..435)", AxisOf(false, AxisCode::Gray, 360, 76), 360, 0x1FF},
+        {"Gray 256", AxisOf(true, AxisCode::Gray, 256), 256, 0xFF},
+        {"Gray 257", AxisOf(true, AxisCode::Gray, 257), 257, 0x1FF},
+        {"Gray 0 pulses, elevation", AxisOf(true, AxisCode::Gray, 0), 1024, 0x3FF},
+        {"Gray 0 pulses, azimuth", AxisOf(false, AxisCode::Gray, 0), 32768, 0x7FFF},
+        {"BCD 360: hundreds 0..3", AxisOf(false, AxisCode::Bcd, 360), 360, 0x3FF},
+        {"BCD 45: tens 0..4", AxisOf(true, AxisCode::Bcd, 45), 45, 0x7F},
+        {"BCD 8: units 0..7", AxisOf(true, AxisCode::Bcd, 8), 8, 0x7},
+        {"BCD 0 pulses, azimuth", AxisOf(false, AxisCode::Bcd, 0), 8000, 0x7FFF},
+        {"BCD 0 pulses, elevation", AxisOf(true, AxisCode::Bcd, 0), 400, 0x3FF},
     };
     for (const Case& c : cases) {
-        const CodeTable t(c.setup);
+        const CodeTable t = TableOf(c.setup);
         EXPECT_EQ(t.Modulus(), c.modulus) << c.name;
         EXPECT_EQ(t.UsedMask(), c.used) << c.name;
     }
@@ -45,28 +38,28 @@ TEST(CodeTableTest, UsedLinesAreThoseSomePositionOfTheTurnSets) {
 TEST(CodeTableTest, DecodesAsTheWindowDoes) {
     struct Case {
         const char* name;
-        AxisSetup setup;
+        AxisUnderTest setup;
         std::uint16_t word;
         std::int32_t position;
         int invalid;
         bool inRange;
     };
     const Case cases[] = {
-        {"Gray 0", Axis(false, LineCode::Gray, 360), 0, 0, 0, true},
-        {"Gray 2 is 3", Axis(false, LineCode::Gray, 360), 2, 3, 0, true},
-        {"Gray 0x1D4 is 359", Axis(false, LineCode::Gray, 360), 0x1D4, 359, 0, true},
-        {"Gray 0x1B0 is 288: in range", Axis(false, LineCode::Gray, 360), 0x1B0, 288, 0, true},
-        {"Gray 0x100 is 511: beyond", Axis(false, LineCode::Gray, 360), 0x100, 511, 0, false},
-        {"excess: code 435 is 359", Axis(false, LineCode::Gray, 360, 76), 0x16A, 359, 0, true},
-        {"excess: code 0 is -76", Axis(false, LineCode::Gray, 360, 76), 0, -76, 0, false},
-        {"0 pulses: all in range", Axis(true, LineCode::Gray, 0), 0x200, 1023, 0, true},
-        {"BCD 359", Axis(false, LineCode::Bcd, 360), 0x359, 359, 0, true},
-        {"BCD digit 10", Axis(false, LineCode::Bcd, 360), 0x3A5, 405, 1, false},
-        {"BCD two bad digits", Axis(false, LineCode::Bcd, 8000), 0xFF, 165, 2, true},
-        {"BCD elevation 399", Axis(true, LineCode::Bcd, 0), 0x399, 399, 0, true},
+        {"Gray 0", AxisOf(false, AxisCode::Gray, 360), 0, 0, 0, true},
+        {"Gray 2 is 3", AxisOf(false, AxisCode::Gray, 360), 2, 3, 0, true},
+        {"Gray 0x1D4 is 359", AxisOf(false, AxisCode::Gray, 360), 0x1D4, 359, 0, true},
+        {"Gray 0x1B0 is 288: in range", AxisOf(false, AxisCode::Gray, 360), 0x1B0, 288, 0, true},
+        {"Gray 0x100 is 511: beyond", AxisOf(false, AxisCode::Gray, 360), 0x100, 511, 0, false},
+        {"excess: code 435 is 359", AxisOf(false, AxisCode::Gray, 360, 76), 0x16A, 359, 0, true},
+        {"excess: code 0 is -76", AxisOf(false, AxisCode::Gray, 360, 76), 0, -76, 0, false},
+        {"0 pulses: all in range", AxisOf(true, AxisCode::Gray, 0), 0x200, 1023, 0, true},
+        {"BCD 359", AxisOf(false, AxisCode::Bcd, 360), 0x359, 359, 0, true},
+        {"BCD digit 10", AxisOf(false, AxisCode::Bcd, 360), 0x3A5, 405, 1, false},
+        {"BCD two bad digits", AxisOf(false, AxisCode::Bcd, 8000), 0xFF, 165, 2, true},
+        {"BCD elevation 399", AxisOf(true, AxisCode::Bcd, 0), 0x399, 399, 0, true},
     };
     for (const Case& c : cases) {
-        const CodeTable t(c.setup);
+        const CodeTable t = TableOf(c.setup);
         const DecodedWord d = t.Decode(c.word);
         EXPECT_EQ(d.position, c.position) << c.name;
         EXPECT_EQ(d.invalidDigits, c.invalid) << c.name;
@@ -103,7 +96,7 @@ TEST(CodeTableTest, StepsAreMeasuredTheShortWayRound) {
 
 TEST(CodeTableTest, ArcsOfTheLinesAboveRunRoundTheTurn) {
     // Plain Gray 360, line 6: the lines above split the turn at 128 and 256 (and the wrap).
-    const CodeTable plain(Axis(false, LineCode::Gray, 360));
+    const CodeTable plain = TableOf(AxisOf(false, AxisCode::Gray, 360));
     const LineArcs& l6 = plain.Arcs(6);
     ASSERT_EQ(l6.arcs.size(), 3u);
     EXPECT_TRUE(l6.Passable());
@@ -123,7 +116,7 @@ TEST(CodeTableTest, ArcsOfTheLinesAboveRunRoundTheTurn) {
 
     // Excess 76: codes 76..435, line 6's arcs start at positions 0, 52, 180, 308; it changes
     // inside the two middle ones (codes 192 and 320), not in those cut by the wrap.
-    const CodeTable excess(Axis(false, LineCode::Gray, 360, 76));
+    const CodeTable excess = TableOf(AxisOf(false, AxisCode::Gray, 360, 76));
     const LineArcs& e6 = excess.Arcs(6);
     ASSERT_EQ(e6.arcs.size(), 4u);
     const int firsts[] = {0, 52, 180, 308};
@@ -136,11 +129,11 @@ TEST(CodeTableTest, ArcsOfTheLinesAboveRunRoundTheTurn) {
 }
 
 TEST(CodeTableTest, NearestEdgeOfALine) {
-    const CodeTable plain(Axis(false, LineCode::Gray, 360));
+    const CodeTable plain = TableOf(AxisOf(false, AxisCode::Gray, 360));
     EXPECT_EQ(plain.NearestEdge(8, 100), 0); // line 8 changes at 256 and at the wrap
     EXPECT_EQ(plain.NearestEdge(8, 200), 256);
     EXPECT_EQ(plain.NearestEdge(7, 90), 128);
-    const CodeTable excess(Axis(false, LineCode::Gray, 360, 76));
+    const CodeTable excess = TableOf(AxisOf(false, AxisCode::Gray, 360, 76));
     EXPECT_EQ(excess.NearestEdge(8, 90), 180); // code 256
 }
 

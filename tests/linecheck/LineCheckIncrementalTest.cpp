@@ -52,7 +52,7 @@ public:
                     Do(step);
                 }
             }
-            const TShownValues cycle = rig_.Next();
+            const ShownCycle cycle = rig_.Next();
             check_.Add(cycle);
             sinceReset_.push_back(cycle);
             if (pending_ && i == pendingUntil_) {
@@ -112,7 +112,7 @@ private:
     const Sequence& s_;
     Rig rig_;
     LineCheck check_;
-    std::vector<TShownValues> sinceReset_;
+    std::vector<ShownCycle> sinceReset_;
     int divisor_ = LineCheck::DefaultJumpDivisor;
     std::optional<LineCheck::Rereading> pending_;
     int pendingUntil_ = 0;

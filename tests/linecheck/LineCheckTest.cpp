@@ -1,6 +1,5 @@
 // The line check's edges: the wrap of a turn, 0 pulses, a reset in the middle of a turn, an
-// axis with no code ticked, a change of settings, the jump threshold, the record's bound and
-// the log it writes.
+// axis with no code ticked, a change of settings, the jump threshold and the record's bound.
 
 #include "LineCheck.h"
 
@@ -115,7 +114,7 @@ TEST(LineCheckTest, AnAxisWithNeitherBoxTickedIsNotJudged) {
     for (int bit = 0; bit < 10; ++bit) {
         EXPECT_EQ(Line(r, true, bit).verdict, LineVerdict::NotJudged) << bit;
     }
-    EXPECT_EQ(r.axes[1].code, LineCode::None);
+    EXPECT_EQ(r.axes[1].code, AxisCode::None);
     EXPECT_EQ(r.axes[1].jumps, 0);
     EXPECT_FALSE(r.axes[1].fault);
     EXPECT_EQ(r.axes[1].verdict, "not judged: neither Gray nor Bin ticked");

@@ -337,7 +337,7 @@ TEST(LineCheckValidationTest, WrongCodeGivesTheAxisVerdictAndHoldsItsLinesBack) 
         Rig rig;
         Encoder& e = c.elevation ? rig.el : rig.az;
         e.code = c.encoderBcd ? Code::Bcd : Code::Gray;
-        TCodeModes& m = rig.window.modes;
+        CodeModes& m = rig.window.modes;
         (c.elevation ? m.ElGray : m.AzGray) = !c.encoderBcd ? false : true;
         (c.elevation ? m.ElBin : m.AzBin) = !c.encoderBcd;
         const LineCheckReport r = RunRig(rig, 300);

@@ -209,7 +209,7 @@ TEST(LineCheckVerdictRigTest, AFindingDoesNotDependOnWhereTheCyclesFall) {
                 s.clock.AdvanceMs(random() % static_cast<unsigned>(run.lateMs));
             }
             s.scan->RunCycle();
-            TShownValues cycle = s.scan->sink.cycles.back();
+            ShownCycle cycle = s.scan->sink.cycles.back();
             s.scan->sink.cycles.clear();
             s.scan->sink.taken.clear();
             if (run.unseenEvery > 0 && random() % static_cast<unsigned>(run.unseenEvery) == 0) {

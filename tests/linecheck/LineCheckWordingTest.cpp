@@ -72,9 +72,9 @@ TEST(LineCheckWordingTest, EachSymptomHasItsSentenceAndItsShortForm) {
     stuckSince.neighbourChanges = 1;
     AxisSymptom stuckAlone = Symptom(Kind::Stuck, false, 9);
     AxisSymptom gray = Symptom(Kind::WrongCode, false);
-    gray.code = LineCode::Gray;
+    gray.code = AxisCode::Gray;
     AxisSymptom bcd = Symptom(Kind::WrongCode, true);
-    bcd.code = LineCode::Bcd;
+    bcd.code = AxisCode::Bcd;
     AxisSymptom suspects = Symptom(Kind::Suspects, false);
     suspects.causes = {{Hypothesis::Kind::FreedLine, false, 2, 0},
                        {Hypothesis::Kind::Swap, false, 3, 4},
@@ -96,7 +96,7 @@ TEST(LineCheckWordingTest, EachSymptomHasItsSentenceAndItsShortForm) {
     range.pulses = 360;
     range.lowest = 0;
     range.highest = 511;
-    const auto setting = [](bool elevation, SettingMistake m, LineCode code = LineCode::Gray) {
+    const auto setting = [](bool elevation, SettingMistake m, AxisCode code = AxisCode::Gray) {
         AxisSymptom s = Symptom(Kind::Setting, elevation);
         s.code = code;
         s.setting = m;
@@ -143,7 +143,7 @@ TEST(LineCheckWordingTest, EachSymptomHasItsSentenceAndItsShortForm) {
          "El-Puls per 360° 2000 is more than its 10 lines count in Gray (1024): set El-Puls per "
          "360° to 1024.",
          "pulses beyond its lines: set 1024"},
-        {setting(false, {Mistake::PulsesBeyondLines, 9000, 8000, 0, 0}, LineCode::Bcd),
+        {setting(false, {Mistake::PulsesBeyondLines, 9000, 8000, 0, 0}, AxisCode::Bcd),
          "Az-Puls per 360° 9000 is more than its 15 lines count in BCD (8000): set Az-Puls per "
          "360° to 8000.",
          "pulses beyond its lines: set 8000"},
@@ -223,7 +223,7 @@ LineCheckFindings Judged() {
     f.anyActive = true;
     for (AxisFindings& a : f.axes) {
         a.waiting = false;
-        a.code = LineCode::Gray;
+        a.code = AxisCode::Gray;
         a.jumpDivisor = 32;
     }
     f.axes[1].elevation = true;
@@ -250,7 +250,7 @@ TEST(LineCheckWordingTest, TheVerdictLineAndTheAxisPanelSayWhatWasFoundOrWhatIsM
     fast.axes[0].tooFast = true;
     fast.axes[0].jumps = 40;
     fast.axes[0].jumpDivisor = 64;
-    fast.axes[1].code = LineCode::None;
+    fast.axes[1].code = AxisCode::None;
     LineCheckFindings cross = Judged();
     cross.axes[0].symptoms = {Symptom(Kind::CrossSwap, false, 8, 3)};
     cross.axes[1].symptoms = {Symptom(Kind::CrossSwap, true, 8, 3)};

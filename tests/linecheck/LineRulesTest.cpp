@@ -11,16 +11,16 @@ namespace {
 
 CodeTable Gray360() {
     AxisSetup setup;
-    setup.code = LineCode::Gray;
+    setup.code = AxisCode::Gray;
     setup.pulses = 360;
-    return CodeTable(setup);
+    return CodeTable(false, setup);
 }
 
 CodeTable Bcd360() {
     AxisSetup setup;
-    setup.code = LineCode::Bcd;
+    setup.code = AxisCode::Bcd;
     setup.pulses = 360;
-    return CodeTable(setup);
+    return CodeTable(false, setup);
 }
 
 LineRules Fed(const CodeTable& table, const std::vector<std::uint16_t>& words) {

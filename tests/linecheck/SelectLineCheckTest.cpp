@@ -105,8 +105,8 @@ namespace {
 // Control bit 0 stuck at 0 on BCD encoders: Az-MB reads Az-HB (idle below 400) and El-LB reads
 // El-HB, the elevation standing at 45; the azimuth moves through the given positions.
 std::optional<SelectLineFault> JudgeBcd(const std::vector<int>& azimuth) {
-    const CodeTable az({false, LineCode::Bcd, 360, 0});
-    const CodeTable el({true, LineCode::Bcd, 360, 0});
+    const CodeTable az(false, {AxisCode::Bcd, 360, 0});
+    const CodeTable el(true, {AxisCode::Bcd, 360, 0});
     SelectLineCheck check(&az, &el);
     const std::uint16_t elHigh = el.WordAt(45) & 0x3E0;
     for (const int p : azimuth) {
@@ -156,8 +156,8 @@ TEST(SelectLineCheckTest, AStillGroupTellsOnceTheGroupBelowCarriedIntoItThreeTim
         }
     }
     // The same motion read whole: Az-MB follows its carries.
-    const CodeTable az({false, LineCode::Bcd, 360, 0});
-    const CodeTable el({true, LineCode::Bcd, 360, 0});
+    const CodeTable az(false, {AxisCode::Bcd, 360, 0});
+    const CodeTable el(true, {AxisCode::Bcd, 360, 0});
     SelectLineCheck healthy(&az, &el);
     for (const int p : Through(15, 65)) {
         healthy.Feed(az.WordAt(p), el.WordAt(0));

@@ -3,6 +3,8 @@
 
 #include "SettingCheck.h"
 
+#include "AxisUnderTest.h"
+
 #include <gtest/gtest.h>
 #include <optional>
 #include <vector>
@@ -11,8 +13,9 @@ namespace {
 
 // An encoder of `steps` positions turning one step a cycle through two turns, read with the
 // given setup.
-std::optional<SettingMistake> Turning(const AxisSetup& setup, int steps, int first = 0) {
-    const CodeTable table(setup);
+std::optional<SettingMistake> Turning(const AxisUnderTest& axis, int steps, int first = 0) {
+    const CodeTable table = TableOf(axis);
+    const AxisSetup& setup = axis.setup;
     Trajectory path(32);
     TurnOverWatch watch(table, 32);
     for (int i = 0; i < 2 * steps + 10; ++i) {
@@ -25,38 +28,29 @@ std::optional<SettingMistake> Turning(const AxisSetup& setup, int steps, int fir
     return watch.Mistake(path.Counts());
 }
 
-AxisSetup AxisOf(bool elevation, LineCode code, int pulses, int excess = 0) {
-    AxisSetup s;
-    s.elevation = elevation;
-    s.code = code;
-    s.pulses = static_cast<std::uint16_t>(pulses);
-    s.excess = static_cast<std::uint16_t>(excess);
-    return s;
-}
-
 } // namespace
 
 TEST(SettingCheckTest, PulsesBeyondWhatTheLinesCount) {
     struct Case {
-        AxisSetup setup;
+        AxisUnderTest axis;
         bool beyond;
         int capacity;
     };
     const Case cases[] = {
-        {AxisOf(false, LineCode::Gray, 32768), false, 32768},
-        {AxisOf(false, LineCode::Gray, 32769), true, 32768},
-        {AxisOf(true, LineCode::Gray, 1024), false, 1024},
-        {AxisOf(true, LineCode::Gray, 1025), true, 1024},
-        {AxisOf(false, LineCode::Bcd, 8000), false, 8000},
-        {AxisOf(false, LineCode::Bcd, 8001), true, 8000},
-        {AxisOf(true, LineCode::Bcd, 400), false, 400},
-        {AxisOf(true, LineCode::Bcd, 401), true, 400},
+        {AxisOf(false, AxisCode::Gray, 32768), false, 32768},
+        {AxisOf(false, AxisCode::Gray, 32769), true, 32768},
+        {AxisOf(true, AxisCode::Gray, 1024), false, 1024},
+        {AxisOf(true, AxisCode::Gray, 1025), true, 1024},
+        {AxisOf(false, AxisCode::Bcd, 8000), false, 8000},
+        {AxisOf(false, AxisCode::Bcd, 8001), true, 8000},
+        {AxisOf(true, AxisCode::Bcd, 400), false, 400},
+        {AxisOf(true, AxisCode::Bcd, 401), true, 400},
     };
     for (const Case& c : cases) {
-        const CodeTable table(c.setup);
+        const CodeTable table = TableOf(c.axis);
         TurnOverWatch watch(table, 32);
         const std::optional<SettingMistake> m = watch.Mistake(TrajectoryCounts{});
-        ASSERT_EQ(m.has_value(), c.beyond) << c.setup.pulses;
+        ASSERT_EQ(m.has_value(), c.beyond) << c.axis.setup.pulses;
         if (m) {
             EXPECT_EQ(m->kind, SettingMistake::Kind::PulsesBeyondLines);
             EXPECT_EQ(m->capacity, c.capacity);
@@ -66,7 +60,7 @@ TEST(SettingCheckTest, PulsesBeyondWhatTheLinesCount) {
 
 // A turnover two steps from the pulses may be the sampling; three are not.
 TEST(SettingCheckTest, ATurnOfAnotherLengthCountsFromThreeStepsOff) {
-    const AxisSetup at360 = AxisOf(false, LineCode::Gray, 360);
+    const AxisUnderTest at360 = AxisOf(false, AxisCode::Gray, 360);
     EXPECT_FALSE(Turning(at360, 360).has_value());
     EXPECT_FALSE(Turning(at360, 358).has_value());
     const std::optional<SettingMistake> m = Turning(at360, 357);
@@ -82,19 +76,19 @@ TEST(SettingCheckTest, ATurnOfAnotherLengthCountsFromThreeStepsOff) {
 
 TEST(SettingCheckTest, ATurnFromAnotherFirstPositionIsAnotherExcess) {
     const std::optional<SettingMistake> m =
-        Turning(AxisOf(false, LineCode::Gray, 360, 10), 360, -9);
+        Turning(AxisOf(false, AxisCode::Gray, 360, 10), 360, -9);
     ASSERT_TRUE(m.has_value());
     EXPECT_EQ(m->kind, SettingMistake::Kind::Excess);
     EXPECT_EQ(m->excess, 1);
     EXPECT_EQ(m->turn, 360);
     // In BCD there is no excess: a turn from 0 of the right length is healthy.
-    EXPECT_FALSE(Turning(AxisOf(false, LineCode::Bcd, 360), 360).has_value());
+    EXPECT_FALSE(Turning(AxisOf(false, AxisCode::Bcd, 360), 360).has_value());
 }
 
 // A fold that turns the motion back before it jumps (a stuck Gray line) is no turnover.
 TEST(SettingCheckTest, AJumpAfterTheMotionTurnedBackIsNoTurnover) {
-    const AxisSetup setup = AxisOf(false, LineCode::Gray, 360);
-    const CodeTable table(setup);
+    const AxisUnderTest setup = AxisOf(false, AxisCode::Gray, 360);
+    const CodeTable table = TableOf(setup);
     Trajectory path(32);
     TurnOverWatch watch(table, 32);
     const auto feed = [&](int position) {
@@ -120,7 +114,7 @@ TEST(SettingCheckTest, AJumpAfterTheMotionTurnedBackIsNoTurnover) {
 // at `step` positions a cycle: the turn is told once both ways were crossed at the same boundary
 // and a crossing read 359 and 0 one after the other with the motion stepping one a cycle.
 TEST(SettingCheckTest, ASweepThroughTheWrapAndBackTellsTheTurn) {
-    const AxisSetup setup = AxisOf(false, LineCode::Gray, 400);
+    const AxisUnderTest setup = AxisOf(false, AxisCode::Gray, 400);
     struct Case {
         const char* name;
         std::vector<int> positions; // of the turn of 360, in the order read
@@ -153,7 +147,7 @@ TEST(SettingCheckTest, ASweepThroughTheWrapAndBackTellsTheTurn) {
         {"a jump away from the boundary", jumpAside, std::nullopt},
     };
     for (const Case& c : cases) {
-        const CodeTable table(setup);
+        const CodeTable table = TableOf(setup);
         Trajectory path(32);
         TurnOverWatch watch(table, 32);
         for (const int p : c.positions) {

@@ -18,7 +18,7 @@ constexpr std::uint16_t LowGroup = 0x001F;   // Az-LB: the units digit and the t
 constexpr std::uint16_t HighGroups = 0x7FE0; // Az-MB and Az-HB
 
 CodeTable Bcd(std::uint16_t pulses) {
-    return CodeTable({false, LineCode::Bcd, pulses, 0});
+    return CodeTable(false, {AxisCode::Bcd, pulses, 0});
 }
 
 // The word read when Az-LB is read at `before` and the groups after it at `after`.
@@ -87,8 +87,8 @@ TEST(TornWordWatchTest, ATornHundredsDigitIsInvalidAndExplainedToo) {
 TEST(TornWordWatchTest, InGrayATornWordIsAPositionOfTheMotionButAtAWrapOfSeveralLines) {
     // A step changes one line, so the word is one of the two positions, whole; only the wrap of
     // 360 steps, 359 -> 0, changes five lines, two of them in Az-LB.
-    const CodeTable plain({false, LineCode::Gray, 360, 0});
-    const CodeTable excess({false, LineCode::Gray, 360, 76});
+    const CodeTable plain(false, {AxisCode::Gray, 360, 0});
+    const CodeTable excess(false, {AxisCode::Gray, 360, 76});
     for (const CodeTable* t : {&plain, &excess}) {
         const auto w = [&](int p) { return t->WordAt(p); };
         for (int p = 0; p < 360; ++p) {
@@ -114,11 +114,11 @@ TEST(TornWordWatchTest, TheLatchIsNamedAfterThreeTornWords) {
         const CodeTable t = Bcd(360);
         LineCheck check;
         for (int p = 0; p < 75; ++p) {
-            TShownValues shown = rig.Next();
+            ShownCycle shown = rig.Next();
             // Torn at the carries 19 -> 20, 39 -> 40, 59 -> 60: the cycle at 20, 40, 60.
             if (p % 20 == 0 && p > 0 && p / 20 <= tears) {
-                shown.AzLB = TornWord(t, p - 1, p);
-                shown.AzMB = shown.AzHB = 0;
+                shown.Groups.AzLB() = TornWord(t, p - 1, p);
+                shown.Groups.AzMB() = shown.Groups.AzHB() = 0;
             }
             check.Add(shown);
         }

@@ -31,13 +31,13 @@ struct Lines {
     std::uint32_t glitches = 0;
 };
 
-TShownValues Cycle(const Lines& l) {
-    TShownValues v;
-    v.AzLB = l.az & 0x1F;
-    v.AzMB = l.az & 0x3E0;
-    v.AzHB = l.az & 0x7C00;
-    v.ElLB = l.el & 0x1F;
-    v.ElHB = l.el & 0x3E0;
+ShownCycle Cycle(const Lines& l) {
+    ShownCycle v;
+    v.Groups.AzLB() = l.az & 0x1F;
+    v.Groups.AzMB() = l.az & 0x3E0;
+    v.Groups.AzHB() = l.az & 0x7C00;
+    v.Groups.ElLB() = l.el & 0x1F;
+    v.Groups.ElHB() = l.el & 0x3E0;
     v.GlitchLines = l.glitches;
     v.Modes.AzGray = v.Modes.ElGray = true;
     return v;

@@ -213,7 +213,7 @@ TEST(CycleLogBadInputTest, ZeroPulsesAndAnyExcessOnAGrayAxisAreSettingsAndRead) 
          {with([](LogRow& r) { r.az.pulses = 0; }), with([](LogRow& r) { r.el.pulses = 0; }),
           with([](LogRow& r) { r.az.excess = 120; }), with([](LogRow& r) { r.el.excess = 40; }),
           with([](LogRow& r) {
-              r.az = {LogCode::None, 360, 76};
+              r.az = {AxisCode::None, 360, 76};
           })}) {
         std::string line;
         AppendRow(line, row);

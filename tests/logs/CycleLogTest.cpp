@@ -21,21 +21,21 @@ std::string Line(const LogRow& row) {
     return s;
 }
 
-TShownValues Shown(std::uint64_t cycle, std::chrono::milliseconds at) {
-    TShownValues v;
-    v.AzLB = 4;
-    v.AzMB = 64;
-    v.AzHB = 1024;
-    v.ElLB = 1;
-    v.ElHB = 32;
+ShownCycle Shown(std::uint64_t cycle, std::chrono::milliseconds at) {
+    ShownCycle v;
+    v.Groups.AzLB() = 4;
+    v.Groups.AzMB() = 64;
+    v.Groups.AzHB() = 1024;
+    v.Groups.ElLB() = 1;
+    v.Groups.ElHB() = 32;
     v.AzGray = 1092;
     v.ElGray = 33;
     v.AzBin = 1848;
     v.ElBin = 62;
     v.AzDegStr = "324.8";
     v.ElDegStr = " 62.0";
-    v.Modes = TCodeModes{true, false, true, false};
-    v.Settings = TDecodeSettings{2048, 360, 12, 0};
+    v.Modes = CodeModes{true, false, true, false};
+    v.Settings = DecodeSettings{2048, 360, 12, 0};
     v.CycleTime = std::chrono::steady_clock::time_point(std::chrono::hours(5) + at);
     v.Cycle = cycle;
     return v;
@@ -48,11 +48,11 @@ TEST(CycleLogTest, ARowCarriesTheGroupsTheSettingsTheDerivedColumnsAndTheMarks) 
         const char* line;
     };
     LogRow bcd = Row(0, 0, 0);
-    bcd.az = LogAxis{LogCode::Bcd, 8000, 0};
-    bcd.el = LogAxis{LogCode::None, 0, 76};
-    bcd.AzLB = 9;
-    bcd.AzMB = 32 + 256;
-    bcd.AzHB = 0;
+    bcd.az = AxisSetup{AxisCode::Bcd, 8000, 0};
+    bcd.el = AxisSetup{AxisCode::None, 0, 76};
+    bcd.Groups.AzLB() = 9;
+    bcd.Groups.AzMB() = 32 + 256;
+    bcd.Groups.AzHB() = 0;
     bcd.AzGray = 0;
     bcd.AzBin = 189;
     bcd.AzAngle = {'8', '.', '5'};
@@ -112,9 +112,9 @@ TEST(CycleLogTest, ACycleBecomesARowWithItsTimeSinceTheStartAndAGapWhereCyclesAr
     EXPECT_EQ(late.Next(Shown(1, milliseconds(270))).ms, 0);
 
     // BCD decoding uses no excess, whatever the field holds.
-    TShownValues bcd = Shown(13, milliseconds(1890));
-    bcd.Modes = TCodeModes{false, true, false, false};
-    EXPECT_EQ(rows.Next(bcd).az, (LogAxis{LogCode::Bcd, 2048, 0}));
+    ShownCycle bcd = Shown(13, milliseconds(1890));
+    bcd.Modes = CodeModes{false, true, false, false};
+    EXPECT_EQ(rows.Next(bcd).az, (AxisSetup{AxisCode::Bcd, 2048, 0}));
 }
 
 TEST(CycleLogTest, TheHeaderSaysFormatProgramStartInUtcAndLocalTimeAndPort) {
@@ -167,8 +167,8 @@ TEST(CycleLogTest, WhatTheWriterWritesReadsBackRowByRow) {
         marks.glitches = i % 50 == 0 ? 1u << (i / 50 % 25) : 0;
         LogRow r = Row(270LL * i + i % 3, i * 7 % 360, i % 91, marks);
         if (i % 40 == 39) {
-            r.az = LogAxis{LogCode::Bcd, 0, 0};
-            r.el = LogAxis{LogCode::None, 65535, 65535};
+            r.az = AxisSetup{AxisCode::Bcd, 0, 0};
+            r.el = AxisSetup{AxisCode::None, 65535, 65535};
             logsample::Derive(r);
         }
         rows.push_back(r);
@@ -191,8 +191,8 @@ TEST(CycleLogTest, AnOlderLogIsReadWithTheDefaultSettingsAndSaysItNamesNone) {
     EXPECT_FALSE(back.result.SettingsKnown());
     EXPECT_EQ(back.result.files[0].header.version, 0);
     EXPECT_EQ(back.rows[0], Row(0, 123, 45));
-    EXPECT_EQ(back.rows[1].az, (LogAxis{LogCode::Bcd, 360, 0}));
-    EXPECT_EQ(back.rows[1].el, (LogAxis{LogCode::None, 360, 0}));
+    EXPECT_EQ(back.rows[1].az, (AxisSetup{AxisCode::Bcd, 360, 0}));
+    EXPECT_EQ(back.rows[1].el, (AxisSetup{AxisCode::None, 360, 0}));
     EXPECT_EQ(back.rows[1].ms, 270);
     EXPECT_EQ(std::string(back.rows[1].ElAngle.data()), "---.-");
 }

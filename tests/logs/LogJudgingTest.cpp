@@ -36,11 +36,11 @@ int FromGray(int g) {
 // A row whose lines carry these Gray words, decoded with 360 pulses and no excess.
 LogRow WordsRow(std::int64_t ms, std::uint16_t azWord, std::uint16_t elWord, LogMarks marks = {}) {
     LogRow r = logsample::Row(ms, FromGray(azWord), FromGray(elWord), marks);
-    r.AzLB = azWord & LogGroups()[0].weights;
-    r.AzMB = azWord & LogGroups()[1].weights;
-    r.AzHB = azWord & LogGroups()[2].weights;
-    r.ElLB = elWord & LogGroups()[3].weights;
-    r.ElHB = elWord & LogGroups()[4].weights;
+    r.Groups.AzLB() = azWord & LogGroups()[0].weights;
+    r.Groups.AzMB() = azWord & LogGroups()[1].weights;
+    r.Groups.AzHB() = azWord & LogGroups()[2].weights;
+    r.Groups.ElLB() = elWord & LogGroups()[3].weights;
+    r.Groups.ElHB() = elWord & LogGroups()[4].weights;
     r.AzGray = azWord;
     r.ElGray = elWord;
     return r;
@@ -73,7 +73,7 @@ std::string OldLogText(const std::vector<LogRow>& rows) {
     for (const LogRow& r : rows) {
         s += std::to_string(r.ms / 1000) + "." + std::to_string(r.ms % 1000 + 1000).substr(1);
         for (int g = 0; g < 5; ++g) {
-            s += "," + std::to_string(r.Group(g));
+            s += "," + std::to_string(r.Groups.words[static_cast<std::size_t>(g)]);
         }
         s += ",Gray,Gray," + std::to_string(r.AzGray) + "," + std::to_string(r.ElGray) + "," +
              std::to_string(r.AzBin) + "," + std::to_string(r.ElBin) + "," + r.AzAngle.data() +
@@ -200,7 +200,7 @@ TEST(LogJudgingTest, ATraceOfAWeekStaysBoundedAndKeepsItsJumps) {
     for (int i = 0; i < week; ++i) {
         // One jump of half a turn, in the middle of the week.
         const int az = (i % 360 + (i >= week / 2 ? 180 : 0)) % 360;
-        const TShownValues c = cycles.Next(WordsRow(i * CycleMs, GrayOf(az), 0));
+        const ShownCycle c = cycles.Next(WordsRow(i * CycleMs, GrayOf(az), 0));
         trace.Add(c, static_cast<double>(i) * CycleMs / 1000, false);
     }
     EXPECT_LE(trace.Points().size(), TraceOverview::MaximumPoints);
@@ -224,7 +224,7 @@ TEST(LogJudgingTest, ARecordingOfTheRigIsJudgedAsTheLiveCheckJudgedIt) {
     ASSERT_NO_FATAL_FAILURE(RecordRig(
         dir.path().toStdString(), 1500,
         [](SimulatedRig& rig) { rig.SetLineFault(7, LineFault{LineFaultKind::StuckActive}); },
-        [&](const TShownValues& shown) { live.Add(shown); }));
+        [&](const ShownCycle& shown) { live.Add(shown); }));
 
     const LogJudgement j = JudgeLogs({dir.path().toStdString()});
     ASSERT_FALSE(j.error) << LogErrorText(*j.error);

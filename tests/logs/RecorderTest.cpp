@@ -21,7 +21,7 @@ namespace {
 class Window : public QObject {
     Q_OBJECT
 signals:
-    void ValuesShown(const TShownValues& values);
+    void ValuesShown(const ShownCycle& values);
 };
 
 // How often the system was asked not to suspend and let go again; answers as told. Its
@@ -126,7 +126,7 @@ protected:
     std::vector<RecordingStatus> statuses;
     std::vector<RecordingStop> stops;
     std::vector<SleepProblem> sleepProblems;
-    std::vector<TShownValues> shown;
+    std::vector<ShownCycle> shown;
     std::uint64_t number = 0;
 };
 
@@ -156,7 +156,7 @@ TEST_F(RecorderTest, WhatTheWindowShowsIsRecordedOnItsOwnThreadAndReadsBackEqual
     // the millisecond the rows' times are cut to.
     const auto start = shown[0].CycleTime - std::chrono::milliseconds(back.rows[0].ms);
     std::vector<LogRow> expected =
-        recorded::Rows(std::vector<TShownValues>(shown.begin(), shown.begin() + 30), start);
+        recorded::Rows(std::vector<ShownCycle>(shown.begin(), shown.begin() + 30), start);
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_LE(std::abs(expected[i].ms - back.rows[i].ms), 1) << "row " << i;
         expected[i].ms = back.rows[i].ms;

@@ -59,10 +59,10 @@ TEST(RecordingRigTest, ARigWithAStuckLineIsRecordedIntoHourFilesAndReadBackRowBy
     ASSERT_EQ(back.rows.size(), scan.sink.cycles.size());
     for (std::size_t i = 0; i < back.rows.size(); ++i) {
         ASSERT_EQ(back.rows[i], rows.Next(scan.sink.cycles[i])) << "cycle " << i;
-        ASSERT_TRUE((back.rows[i].AzGray & 0x80) != 0 || back.rows[i].az.code == LogCode::Bcd)
+        ASSERT_TRUE((back.rows[i].AzGray & 0x80) != 0 || back.rows[i].az.code == AxisCode::Bcd)
             << "L7 stuck active shows in every Gray word, cycle " << i;
     }
-    EXPECT_EQ(back.rows[401].az.code, LogCode::Bcd);
+    EXPECT_EQ(back.rows[401].az.code, AxisCode::Bcd);
     EXPECT_EQ(back.rows.back().ms, std::chrono::duration_cast<std::chrono::milliseconds>(
                                        scan.sink.cycles.back().CycleTime - start)
                                        .count());

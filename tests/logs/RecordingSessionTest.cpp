@@ -61,7 +61,7 @@ protected:
     FakeRecordingFiles files;
     std::optional<RecordingSession> session;
     std::chrono::steady_clock::time_point start;
-    std::vector<TShownValues> cycles;
+    std::vector<ShownCycle> cycles;
     std::uint64_t number = 0;
 };
 

@@ -156,7 +156,7 @@ TEST(LiveReportSubject, IsACopyOfTheLiveCheckWithItsTraceBrokenWhereCyclesAreMis
         {"Cycles", "170 checked since the check started or was reset"},
     };
     EXPECT_EQ(subject.checked, checked);
-    EXPECT_EQ(subject.settings[0], (LogAxis{LogCode::Gray, 360, 0}));
+    EXPECT_EQ(subject.settings[0], (AxisSetup{AxisCode::Gray, 360, 0}));
     EXPECT_EQ(subject.wiggleSummary, "No wiggle test ran.");
     EXPECT_FALSE(subject.wiggle);
     for (const TraceOverview& t : subject.trace) {

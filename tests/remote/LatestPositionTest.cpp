@@ -7,6 +7,7 @@
 #include "Decode.h"
 #include "EncoderWiring.h"
 #include "PositionReply.h"
+#include "ScanGrayTables.h"
 
 #include <cmath>
 #include <cstring>
@@ -28,31 +29,27 @@ struct Axes {
 
 // A cycle as the scan worker decodes and hands it over, from the lines' words, the code modes
 // and the settings; the record keeps what earlier cycles left, as the program's does.
-TShownValues Decoded(TEncValues& record, const Axes& lines, const TCodeModes& modes,
-                     const TDecodeSettings& settings, Clock::time_point at = Clock::now()) {
-    record.AzLB = static_cast<std::uint16_t>(lines.azimuthWord & 0x1F);
-    record.AzMB = static_cast<std::uint16_t>(lines.azimuthWord & 0x3E0);
-    record.AzHB = static_cast<std::uint16_t>(lines.azimuthWord & 0x7C00);
-    record.ElLB = static_cast<std::uint16_t>(lines.elevationWord & 0x1F);
-    record.ElHB = static_cast<std::uint16_t>(lines.elevationWord & 0x3E0);
-    record.AzLBBcd = BcdValueOf(record.AzLB);
-    record.AzMBBcd = BcdValueOf(record.AzMB);
-    record.AzHBBcd = BcdValueOf(record.AzHB);
-    record.ElLBBcd = BcdValueOf(record.ElLB);
-    record.ElHBBcd = BcdValueOf(record.ElHB);
+ShownCycle Decoded(TEncValues& record, const Axes& lines, const CodeModes& modes,
+                   const DecodeSettings& settings, Clock::time_point at = Clock::now()) {
+    record.Groups = GroupValues::OfWords(static_cast<std::uint16_t>(lines.azimuthWord),
+                                         static_cast<std::uint16_t>(lines.elevationWord));
+    record.AzLBBcd = BcdValueOf(record.Groups.AzLB());
+    record.AzMBBcd = BcdValueOf(record.Groups.AzMB());
+    record.AzHBBcd = BcdValueOf(record.Groups.AzHB());
+    record.ElLBBcd = BcdValueOf(record.Groups.ElLB());
+    record.ElHBBcd = BcdValueOf(record.Groups.ElHB());
     record.AzPuls = settings.AzPuls;
     record.ElPuls = settings.ElPuls;
     record.AzExcess = settings.AzExcess;
     record.ElExcess = settings.ElExcess;
-    const TDecodeSettings used = DecodeAxis(record, modes, GrayDecTab);
-    TShownValues shown = ShownValuesOf(record, modes, used);
+    const DecodeSettings used = DecodeAxis(record, modes, ScanTables().inverse);
+    ShownCycle shown = ShownValuesOf(record, modes, used);
     shown.CycleTime = at;
     return shown;
 }
 
 class LatestPositionTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { EnsureGrayTables(); }
     TEncValues record;
 };
 
@@ -62,8 +59,8 @@ TEST_F(LatestPositionTest, TheSameDoublesTheWindowsAngleTextsRound) {
     struct Case {
         const char* name;
         Axes lines;
-        TCodeModes modes;
-        TDecodeSettings settings;
+        CodeModes modes;
+        DecodeSettings settings;
     };
     const Case cases[] = {
         {"Gray, 360 pulses", {0x1234, 0x2AB}, {true, false, true, false}, {360, 360, 0, 0}},
@@ -92,7 +89,7 @@ TEST_F(LatestPositionTest, TheSameDoublesTheWindowsAngleTextsRound) {
         {"0 pulses on elevation, BCD", {0x1234, 0x099}, {false, true, false, true}, {360, 0, 0, 0}},
     };
     for (const Case& c : cases) {
-        const TShownValues shown = Decoded(record, c.lines, c.modes, c.settings);
+        const ShownCycle shown = Decoded(record, c.lines, c.modes, c.settings);
         LatestPosition latest;
         latest.Take(shown);
         const PositionState served = latest.At(shown.CycleTime);
@@ -110,7 +107,7 @@ TEST_F(LatestPositionTest, TheSameDoublesTheWindowsAngleTextsRound) {
 // may have moved since, so the axis has no angle to serve.
 TEST_F(LatestPositionTest, AnAxisDecodedInNeitherCodeHasNoAngle) {
     Decoded(record, {0x1234, 0x2AB}, {true, false, true, false}, {360, 360, 0, 0});
-    const TShownValues shown =
+    const ShownCycle shown =
         Decoded(record, {0x0001, 0x2AB}, {false, false, true, false}, {360, 360, 0, 0});
     ASSERT_NE(shown.AzDegStr, UndefinedAngleText); // the window still shows the old angle
     EXPECT_TRUE(std::isnan(AzimuthOf(shown)));

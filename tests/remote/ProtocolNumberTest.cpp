@@ -2,7 +2,7 @@
 
 #include "ProtocolNumber.h"
 
-#include "Decode.h"
+#include "CycleDecoding.h"
 
 #include <charconv>
 #include <clocale>

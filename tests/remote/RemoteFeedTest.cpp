@@ -54,8 +54,8 @@ TEST(RemoteFeed, HelloNamesTheLinesInIndicatorOrderWithGroupsAndPins) {
     }
 }
 
-TShownValues Cycle() {
-    TShownValues c;
+ShownCycle Cycle() {
+    ShownCycle c;
     c.AzDegStr = " 12.3";
     c.ElDegStr = "---.-";
     c.AzBin = 123;
@@ -80,12 +80,12 @@ TEST(RemoteFeed, CycleLevelsAreTheIndicatorsActiveLinesShowingZero) {
         {"all active", 31, 992, 31744, 31, 992, "0000000000000000000000000"},
     };
     for (const LevelCase& c : cases) {
-        TShownValues v = Cycle();
-        v.AzLB = c.azLB;
-        v.AzMB = c.azMB;
-        v.AzHB = c.azHB;
-        v.ElLB = c.elLB;
-        v.ElHB = c.elHB;
+        ShownCycle v = Cycle();
+        v.Groups.AzLB() = c.azLB;
+        v.Groups.AzMB() = c.azMB;
+        v.Groups.AzHB() = c.azHB;
+        v.Groups.ElLB() = c.elLB;
+        v.Groups.ElHB() = c.elHB;
         EXPECT_EQ(Json(CycleMessage(v)).value("levels").toString(), c.levels) << c.name;
     }
 }
@@ -106,7 +106,7 @@ TEST(RemoteFeed, CycleShowsAnglesPositionsAndCodesAsTheWindowDoes) {
     EXPECT_EQ(az.value("gray").toInt(), 198);
     EXPECT_FALSE(el.contains("gray")) << "the Gray word is shown only while read in Gray";
 
-    TShownValues none = Cycle();
+    ShownCycle none = Cycle();
     none.Modes = {};
     EXPECT_EQ(Json(CycleMessage(none)).value("az").toObject().value("code").toString(), "none");
 }

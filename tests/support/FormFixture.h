@@ -28,7 +28,7 @@ protected:
     virtual MilliSleep ScanWait() {
         return [](unsigned) { RealMilliSleep(1); };
     }
-    virtual TFormTiming Timing() { return scanTime.Timing(ScanWait()); }
+    virtual ScanTiming Timing() { return scanTime.Timing(ScanWait()); }
 
     // Shows the window and waits until it is the active one.
     void ShowActive() {

@@ -22,9 +22,9 @@ inline std::string TurningLog(int cycles, std::uint16_t azOr = 0) {
     for (int i = 0; i < cycles; ++i) {
         LogRow r = Row(i * 270, i % 360, i % 720 < 360 ? i % 720 : 719 - i % 720);
         const auto word = static_cast<std::uint16_t>((i % 360 ^ (i % 360) >> 1) | azOr);
-        r.AzLB = word & LogGroups()[0].weights;
-        r.AzMB = word & LogGroups()[1].weights;
-        r.AzHB = word & LogGroups()[2].weights;
+        r.Groups.AzLB() = word & LogGroups()[0].weights;
+        r.Groups.AzMB() = word & LogGroups()[1].weights;
+        r.Groups.AzHB() = word & LogGroups()[2].weights;
         Derive(r); // the positions and angles the lines that are held make
         rows.push_back(r);
     }

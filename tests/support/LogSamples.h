@@ -3,8 +3,7 @@
 // Logs made for tests: rows of a healthy Gray encoder pair, whole log texts, and readable
 // failure output for rows.
 
-#include "Decode.h"
-#include "GrayTables.h"
+#include "CycleDecoding.h"
 #include "GroupWiring.h"
 #include "LogHeader.h"
 #include "LogReader.h"
@@ -36,11 +35,11 @@ inline LogRow Row(std::int64_t ms, int az, int el, LogMarks marks = {}) {
     LogRow r;
     r.ms = ms;
     const std::uint16_t azWord = gray(az), elWord = gray(el);
-    r.AzLB = azWord & LogGroups()[0].weights;
-    r.AzMB = azWord & LogGroups()[1].weights;
-    r.AzHB = azWord & LogGroups()[2].weights;
-    r.ElLB = elWord & LogGroups()[3].weights;
-    r.ElHB = elWord & LogGroups()[4].weights;
+    r.Groups.AzLB() = azWord & LogGroups()[0].weights;
+    r.Groups.AzMB() = azWord & LogGroups()[1].weights;
+    r.Groups.AzHB() = azWord & LogGroups()[2].weights;
+    r.Groups.ElLB() = elWord & LogGroups()[3].weights;
+    r.Groups.ElHB() = elWord & LogGroups()[4].weights;
     r.AzGray = azWord;
     r.ElGray = elWord;
     r.AzBin = az;
@@ -55,28 +54,23 @@ inline LogRow Row(std::int64_t ms, int az, int el, LogMarks marks = {}) {
 // Makes the row's derived columns again from its group values and settings, as the scan does
 // (an axis decoded in neither code keeps what it has).
 inline void Derive(LogRow& r) {
-    EnsureGrayTables();
-    TCycleValues c;
-    c.AzLB = r.AzLB;
-    c.AzMB = r.AzMB;
-    c.AzHB = r.AzHB;
-    c.ElLB = r.ElLB;
-    c.ElHB = r.ElHB;
-    DecodeAgain(c, ModesOf(r), SettingsOf(r), GrayDecTab, true);
-    const auto text = [](const TShortText& t) {
+    CycleValues c;
+    c.Groups = r.Groups;
+    DecodeAgain(c, ModesOf(r), SettingsOf(r), true);
+    const auto text = [](const ShortText& t) {
         std::string_view v = t.View();
         v.remove_prefix(std::min(v.find_first_not_of(' '), v.size()));
         std::array<char, 6> a{};
         std::copy_n(v.begin(), std::min<std::size_t>(v.size(), 5), a.begin());
         return a;
     };
-    if (r.az.code != LogCode::None) {
-        r.AzGray = r.az.code == LogCode::Gray ? c.AzGray : r.AzGray;
+    if (r.az.code != AxisCode::None) {
+        r.AzGray = r.az.code == AxisCode::Gray ? c.AzGray : r.AzGray;
         r.AzBin = c.AzBin;
         r.AzAngle = text(c.AzDegStr);
     }
-    if (r.el.code != LogCode::None) {
-        r.ElGray = r.el.code == LogCode::Gray ? c.ElGray : r.ElGray;
+    if (r.el.code != AxisCode::None) {
+        r.ElGray = r.el.code == AxisCode::Gray ? c.ElGray : r.ElGray;
         r.ElBin = c.ElBin;
         r.ElAngle = text(c.ElDegStr);
     }

@@ -12,7 +12,7 @@ inline void ResetLptUnit() {
 }
 
 inline void ResetRecord(TEncValues& v) {
-    v.AzLB = v.AzMB = v.AzHB = v.ElLB = v.ElHB = 0;
+    v.Groups = {};
     v.AzLBBcd = v.AzMBBcd = v.AzHBBcd = v.ElLBBcd = v.ElHBBcd = 0;
     v.AzGray = v.ElGray = v.AzBin = v.ElBin = 0;
     v.AzDeg = v.ElDeg = 0.0;
@@ -23,6 +23,6 @@ inline void ResetRecord(TEncValues& v) {
     v.FreshWaitMs = 0;
 }
 
-inline void SetModes(TModeFlags& flags, bool azGray, bool azBin, bool elGray, bool elBin) {
-    flags.Store(TCodeModes{azGray, azBin, elGray, elBin});
+inline void SetModes(AtomicCodeModes& flags, bool azGray, bool azBin, bool elGray, bool elBin) {
+    flags.Store(CodeModes{azGray, azBin, elGray, elBin});
 }

@@ -20,7 +20,7 @@
 class ProgramWindows {
 public:
     // Starts from the state of a fresh process: the port unit, the record, the code flags.
-    void Build(bool simulated, TFormTiming timing,
+    void Build(bool simulated, ScanTiming timing,
                ExtraWindows::AtStart rigPanel = ExtraWindows::AtStart::Hidden) {
         ResetLptUnit();
         ResetRecord(EncValues);

@@ -11,14 +11,14 @@ namespace recorded {
 
 // The n-th cycle, completed at `at`: the azimuth turning one step a cycle, the elevation
 // sweeping.
-inline TShownValues Cycle(std::uint64_t n, std::chrono::steady_clock::time_point at) {
+inline ShownCycle Cycle(std::uint64_t n, std::chrono::steady_clock::time_point at) {
     const LogRow r = logsample::Row(0, static_cast<int>(n % 360), static_cast<int>(n % 91));
-    TShownValues v;
-    v.AzLB = r.AzLB;
-    v.AzMB = r.AzMB;
-    v.AzHB = r.AzHB;
-    v.ElLB = r.ElLB;
-    v.ElHB = r.ElHB;
+    ShownCycle v;
+    v.Groups.AzLB() = r.Groups.AzLB();
+    v.Groups.AzMB() = r.Groups.AzMB();
+    v.Groups.AzHB() = r.Groups.AzHB();
+    v.Groups.ElLB() = r.Groups.ElLB();
+    v.Groups.ElHB() = r.Groups.ElHB();
     v.AzGray = r.AzGray;
     v.ElGray = r.ElGray;
     v.AzBin = r.AzBin;
@@ -33,11 +33,11 @@ inline TShownValues Cycle(std::uint64_t n, std::chrono::steady_clock::time_point
 }
 
 // The rows a recording started at `start` must hold for these cycles, marks included.
-inline std::vector<LogRow> Rows(const std::vector<TShownValues>& cycles,
+inline std::vector<LogRow> Rows(const std::vector<ShownCycle>& cycles,
                                 std::chrono::steady_clock::time_point start) {
     CycleRows rows(start);
     std::vector<LogRow> out;
-    for (const TShownValues& c : cycles) {
+    for (const ShownCycle& c : cycles) {
         out.push_back(rows.Next(c));
     }
     return out;

@@ -20,7 +20,7 @@
 // 2026-12-15T03:00:00Z.
 inline void RecordRig(const std::string& folder, int cycles,
                       const std::function<void(SimulatedRig&)>& arrange,
-                      const std::function<void(const TShownValues&)>& shown = {}) {
+                      const std::function<void(const ShownCycle&)>& shown = {}) {
     ResetLptUnit();
     VirtualClock clock;
     SimulatedRig rig(clock.Clock());
@@ -40,7 +40,7 @@ inline void RecordRig(const std::string& folder, int cycles,
     ASSERT_FALSE(refused) << RecordingStopText(*refused);
     for (int i = 0; i < cycles; ++i) {
         scan.RunCycle();
-        const TShownValues& cycle = scan.sink.cycles.back();
+        const ShownCycle& cycle = scan.sink.cycles.back();
         if (shown) {
             shown(cycle);
         }

@@ -20,12 +20,12 @@ public:
             indicators[lines.indicators[i]] = lines.active[i] ? "0" : "1";
         }
     }
-    void CycleDone(const TShownValues& shown) override { cycles.push_back(shown); }
+    void CycleDone(const ShownCycle& shown) override { cycles.push_back(shown); }
 
     int groups = 0; // hand-overs of a group's lines
     std::vector<int> taken;
     std::map<int, std::string> indicators;
-    std::vector<TShownValues> cycles;
+    std::vector<ShownCycle> cycles;
 };
 
 // A port component on some port, and a scan cycle run in virtual time on the test's thread:
@@ -68,7 +68,7 @@ public:
 
     TLptComp lpt;
     TEncValues values;
-    TModeFlags modes;
+    AtomicCodeModes modes;
     CollectingSink sink;
     ScanContext context;
     std::vector<unsigned> waits; // the settle times, in order
@@ -77,8 +77,8 @@ public:
     // thread polls about once a millisecond.
     unsigned pollEveryMs = 0;
 
-    TGrayTable grayCodes{};
-    TGrayTable grayDecTab{};
+    GrayTable grayCodes{};
+    GrayTable grayDecTab{};
 
 protected:
     // Whether the poll runs at the end of a wait or step; the clock has moved on by then.

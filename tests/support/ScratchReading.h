@@ -7,10 +7,10 @@
 
 #include <vector>
 
-inline LineCheckFindings FromScratch(const std::vector<TShownValues>& cycles, int divisor) {
+inline LineCheckFindings FromScratch(const std::vector<ShownCycle>& cycles, int divisor) {
     LineCheck check;
     check.SetJumpDivisor(divisor);
-    for (const TShownValues& c : cycles) {
+    for (const ShownCycle& c : cycles) {
         check.Add(c);
     }
     return check.Findings();

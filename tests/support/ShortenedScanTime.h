@@ -10,8 +10,8 @@
 // keep their real 1 ms.
 class ShortenedScanTime {
 public:
-    TFormTiming Timing(MilliSleep realWait) {
-        TFormTiming timing;
+    ScanTiming Timing(MilliSleep realWait) {
+        ScanTiming timing;
         timing.scan = [this, realWait = std::move(realWait)](unsigned ms) {
             clock.AdvanceMs(ms);
             realWait(ms);

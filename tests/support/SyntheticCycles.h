@@ -128,7 +128,7 @@ inline Fault Unplugged() {
 
 // What the window is set to.
 struct Window {
-    TCodeModes modes{true, false, true, false};
+    CodeModes modes{true, false, true, false};
     std::uint16_t azPulses = 360, elPulses = 360;
     std::uint16_t azExcess = 0, elExcess = 0;
 };
@@ -145,7 +145,7 @@ public:
     int jitterMs = 0;
 
     // The next cycle, as handed to the window.
-    TShownValues Next() {
+    ShownCycle Next() {
         const double t = static_cast<double>(elapsedMs_) / 1000.0;
         std::uint32_t lines = WordOf(az, az.motion(t), 15) |
                               (static_cast<std::uint32_t>(WordOf(el, el.motion(t), 10)) << 15);
@@ -156,8 +156,8 @@ public:
         v.ElPuls = window.elPulses;
         v.AzExcess = window.azExcess;
         v.ElExcess = window.elExcess;
-        const TDecodeSettings used = DecodeAxis(v, window.modes, decode_);
-        TShownValues shown = ShownValuesOf(v, window.modes, used);
+        const DecodeSettings used = DecodeAxis(v, window.modes, decode_);
+        ShownCycle shown = ShownValuesOf(v, window.modes, used);
         shown.CycleTime =
             std::chrono::steady_clock::time_point(std::chrono::milliseconds(1000000 + elapsedMs_));
         shown.Cycle = ++cycles_;
@@ -196,8 +196,8 @@ private:
     }
 
     static void Fill(TEncValues& v, std::uint32_t lines) {
-        for (const TLineGroup& g : LineGroups) {
-            std::uint16_t& raw = v.*g.raw;
+        for (const ScanGroup& g : LineGroups) {
+            std::uint16_t& raw = v.Groups.words[g.index];
             std::uint16_t& bcd = v.*g.bcd;
             raw = bcd = 0;
             for (int bit : g.wiring.axisBits) {
@@ -211,8 +211,8 @@ private:
         }
     }
 
-    TGrayTable codes_{};
-    TGrayTable decode_{};
+    GrayTable codes_{};
+    GrayTable decode_{};
     long long elapsedMs_ = 0;
     std::uint64_t cycles_ = 0;
     std::mt19937 jitter_{11};

@@ -238,7 +238,7 @@ TEST_F(LineCheckWindowTest, TheLogHoldsTheCyclesRecordedWhenSaveWasPressed) {
     const LogReading read = ReadLogRows({path.toStdString()});
     ASSERT_FALSE(read.result.error);
     ASSERT_EQ(read.rows.size(), static_cast<std::size_t>(cycles));
-    EXPECT_EQ(read.rows.back().AzLB, check.Record()[cycles - 1].AzLB);
+    EXPECT_EQ(read.rows.back().Groups.AzLB(), check.Record()[cycles - 1].Groups.AzLB());
 }
 
 // Closing the window (here: the program ending) while it saves waits for the file: it is there

@@ -153,12 +153,12 @@ std::vector<ShownNumber> LineCheckWindowNumbers() {
     LineCheck check;
     const auto start = std::chrono::steady_clock::time_point(std::chrono::seconds(100));
     for (int cycle = 0; cycle < 3; ++cycle) {
-        TShownValues v;
-        v.AzLB = cycle == 0 ? 28 : 29;
-        v.AzMB = 544;
-        v.AzHB = 1024;
-        v.Modes = TCodeModes{true, false, true, false};
-        v.Settings = TDecodeSettings{1024, 360, 0, 0};
+        ShownCycle v;
+        v.Groups.AzLB() = cycle == 0 ? 28 : 29;
+        v.Groups.AzMB() = 544;
+        v.Groups.AzHB() = 1024;
+        v.Modes = CodeModes{true, false, true, false};
+        v.Settings = DecodeSettings{1024, 360, 0, 0};
         v.CycleTime = start + std::chrono::milliseconds(270 * cycle);
         v.Cycle = static_cast<std::uint64_t>(cycle + 1);
         check.Add(v);
@@ -190,7 +190,7 @@ std::vector<ShownNumber> PortErrorWindowNumbers() {
     local.tm_min = 3;
     local.tm_sec = 12;
     local.tm_isdst = -1;
-    TPortFailureReport report;
+    PortFailureReport report;
     report.device = "/dev/parport0";
     report.failures.failing = true;
     report.failures.count = 1234;

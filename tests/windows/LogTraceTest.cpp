@@ -16,7 +16,7 @@ TEST(LogTrace, StretchesBeyondItsLinesAreDotsNeverJoinedAcrossAGap) {
     std::array<TraceOverview, 2> trace{TraceOverview(false, 32), TraceOverview(true, 32)};
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < 600; ++i) {
-        const TShownValues cycle = recorded::Cycle(static_cast<std::uint64_t>(i + 1), start);
+        const ShownCycle cycle = recorded::Cycle(static_cast<std::uint64_t>(i + 1), start);
         for (TraceOverview& t : trace) {
             t.Add(cycle, i * 0.27, i > 0 && i % 2 == 0);
         }

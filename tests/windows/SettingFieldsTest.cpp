@@ -172,7 +172,7 @@ TEST_F(SettingFields, CodeBoxesAreExclusivePerAxisAndMirroredForTheWorker) {
         {form->CheckBoxAzGray, false, false, false, true}, // unticked: neither code
         {form->CheckBoxElGray, false, false, true, false},
     };
-    EXPECT_EQ(ModeFlags.Load(), (TCodeModes{true, false, true, false}));
+    EXPECT_EQ(ModeFlags.Load(), (CodeModes{true, false, true, false}));
     for (const Step& s : steps) {
         click(s.clicked);
         const auto name = s.clicked->objectName().toStdString();
@@ -180,7 +180,7 @@ TEST_F(SettingFields, CodeBoxesAreExclusivePerAxisAndMirroredForTheWorker) {
         EXPECT_EQ(form->CheckBoxAzBin->isChecked(), s.azBin) << name;
         EXPECT_EQ(form->CheckBoxElGray->isChecked(), s.elGray) << name;
         EXPECT_EQ(form->CheckBoxElBin->isChecked(), s.elBin) << name;
-        EXPECT_EQ(ModeFlags.Load(), (TCodeModes{s.azGray, s.azBin, s.elGray, s.elBin})) << name;
+        EXPECT_EQ(ModeFlags.Load(), (CodeModes{s.azGray, s.azBin, s.elGray, s.elBin})) << name;
     }
 }
 
@@ -190,16 +190,16 @@ TEST_F(SettingFields, CodeBoxesAreExclusivePerAxisAndMirroredForTheWorker) {
 class FlagWatchingForm : public TForm1 {
 public:
     using TForm1::TForm1;
-    std::vector<TCodeModes> seen;
+    std::vector<CodeModes> seen;
 
 protected:
-    void StoreModeFlags(const TCodeModes& modes) override {
+    void StoreModeFlags(const CodeModes& modes) override {
         TForm1::StoreModeFlags(modes);
         seen.push_back(ModeFlags.Load());
     }
 };
 
-std::string Describe(const TCodeModes& m) {
+std::string Describe(const CodeModes& m) {
     return std::string("AzGray=") + (m.AzGray ? "1" : "0") + " AzBin=" + (m.AzBin ? "1" : "0") +
            " ElGray=" + (m.ElGray ? "1" : "0") + " ElBin=" + (m.ElBin ? "1" : "0");
 }
@@ -212,7 +212,7 @@ TEST(CodeFlagSwitch, EveryValueACycleCanSeeIsWholeAndNeverBothCodesOfAnAxis) {
     struct Step {
         const char* what;
         TCheckBox* clicked;
-        TCodeModes after;
+        CodeModes after;
     };
     const Step steps[] = {
         {"azimuth Gray to Bin", form.CheckBoxAzBin, {false, true, true, false}},
@@ -227,12 +227,12 @@ TEST(CodeFlagSwitch, EveryValueACycleCanSeeIsWholeAndNeverBothCodesOfAnAxis) {
         {"azimuth Bin to Gray, elevation in Gray", form.CheckBoxAzGray, {true, false, true, false}},
     };
     for (const Step& s : steps) {
-        const TCodeModes before = ModeFlags.Load();
+        const CodeModes before = ModeFlags.Load();
         form.seen.clear();
         QTest::mouseClick(s.clicked, Qt::LeftButton);
         EXPECT_EQ(Describe(ModeFlags.Load()), Describe(s.after)) << s.what;
         ASSERT_FALSE(form.seen.empty()) << s.what;
-        for (const TCodeModes& m : form.seen) {
+        for (const CodeModes& m : form.seen) {
             // Whole: the flags of before the click or of after it, nothing in between.
             EXPECT_TRUE(m == before || m == s.after)
                 << s.what << ": a cycle could see " << Describe(m);

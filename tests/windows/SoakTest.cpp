@@ -25,11 +25,11 @@ class WindowSink : public ScanSink {
 public:
     explicit WindowSink(TForm1& form) : form_(form) {}
     void GroupTaken(const TakenLines& lines) override { form_.SetGroupIndicators(lines); }
-    void CycleDone(const TShownValues& shown) override {
+    void CycleDone(const ShownCycle& shown) override {
         last = shown;
         form_.WerteAnzeigen(shown);
     }
-    TShownValues last;
+    ShownCycle last;
 
 private:
     TForm1& form_;
@@ -50,7 +50,7 @@ TEST(SoakTest, RandomMotionCodesAndEditsNeverDisturbAMatchingDecode) {
     ResetRecord(EncValues);
     SimulatedRig rig;
     VirtualClock clock;
-    TForm1 form(rig, TFormTiming{[](unsigned) {}, [](unsigned) {}, clock.Clock()});
+    TForm1 form(rig, ScanTiming{[](unsigned) {}, [](unsigned) {}, clock.Clock()});
     BuildGrayTables();
     WindowSink sink(form);
     const ScanContext context{*form.LptComp1,
@@ -118,7 +118,7 @@ TEST(SoakTest, RandomMotionCodesAndEditsNeverDisturbAMatchingDecode) {
 
         ScanCycle(context);
 
-        const TShownValues& shown = sink.last;
+        const ShownCycle& shown = sink.last;
         const int position[] = {rig.LatchedAzimuth(), rig.LatchedElevation()};
         const EncoderCode rigCode[] = {rig.AzimuthCode(), rig.ElevationCode()};
         const std::int32_t bin[] = {shown.AzBin, shown.ElBin};

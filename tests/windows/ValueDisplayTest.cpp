@@ -5,13 +5,13 @@ namespace {
 
 using ValueDisplay = FormTest;
 
-TShownValues Shown() {
-    TShownValues v;
-    v.AzLB = 2;
-    v.AzMB = 992;
-    v.AzHB = 16384;
-    v.ElLB = 31;
-    v.ElHB = 32;
+ShownCycle Shown() {
+    ShownCycle v;
+    v.Groups.AzLB() = 2;
+    v.Groups.AzMB() = 992;
+    v.Groups.AzHB() = 16384;
+    v.Groups.ElLB() = 31;
+    v.Groups.ElHB() = 32;
     v.AzGray = 17378;
     v.ElGray = 63;
     v.AzBin = 28859;
@@ -44,9 +44,9 @@ TEST_F(ValueDisplay, GrayCycleShowsEveryValue) {
 }
 
 TEST_F(ValueDisplay, AShownCycleIsPassedOnWithItsCopy) {
-    std::vector<TShownValues> passedOn;
+    std::vector<ShownCycle> passedOn;
     QString angleWhenPassedOn;
-    QObject::connect(form.get(), &TForm1::ValuesShown, [&](const TShownValues& v) {
+    QObject::connect(form.get(), &TForm1::ValuesShown, [&](const ShownCycle& v) {
         passedOn.push_back(v);
         angleWhenPassedOn = form->Label3->text();
     });
@@ -58,7 +58,7 @@ TEST_F(ValueDisplay, AShownCycleIsPassedOnWithItsCopy) {
 }
 
 TEST_F(ValueDisplay, OutsideGrayModeTheGrayLabelsShowNoNumber) {
-    TShownValues v = Shown();
+    ShownCycle v = Shown();
     v.Modes.AzGray = false;
     v.AzGray = 0;
     v.AzBin = 255;

@@ -18,12 +18,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
-TShownValues Standing(std::uint16_t azWord) {
-    TShownValues v;
-    v.AzLB = azWord & 0x1F;
-    v.AzMB = azWord & 0x3E0;
-    v.AzHB = azWord & 0x7C00;
-    v.ElLB = 0x1B; // El at 18 (Gray 27): L50, L51, L53, L54 active
+ShownCycle Standing(std::uint16_t azWord) {
+    ShownCycle v;
+    v.Groups.AzLB() = azWord & 0x1F;
+    v.Groups.AzMB() = azWord & 0x3E0;
+    v.Groups.AzHB() = azWord & 0x7C00;
+    v.Groups.ElLB() = 0x1B; // El at 18 (Gray 27): L50, L51, L53, L54 active
     v.Modes.AzGray = v.Modes.ElGray = true;
     return v;
 }
@@ -34,7 +34,7 @@ class WigglePanelTest : public testing::Test {
 protected:
     void Cycle(std::uint16_t azWord) {
         now += 270ms;
-        TShownValues v = Standing(azWord);
+        ShownCycle v = Standing(azWord);
         v.Cycle = ++number;
         check.Add(v);
     }
@@ -102,7 +102,7 @@ TEST_F(WigglePanelTest, StopKeepsTheCountsAndAnotherWindowShowsThem) {
 TEST_F(WigglePanelTest, ASavedLogCarriesTheTestsStartStopAndGlitches) {
     Cycle(Az123);
     QTest::mouseClick(panel.startButton(), Qt::LeftButton);
-    TShownValues glitch = Standing(Az123);
+    ShownCycle glitch = Standing(Az123);
     glitch.GlitchLines = 1u << 7;
     glitch.Cycle = ++number;
     now += 270ms;

@@ -1,36 +1,25 @@
 #include "Decode.h"
 
 #include "AngleText.h"
-#include "EncoderWiring.h"
+#include "AxisSetup.h"
 
-#include <limits>
-
-double AngleOf(std::uint16_t pulses, std::int32_t positionMinusExcess) {
-    if (pulses == 0) {
-        return std::numeric_limits<double>::quiet_NaN();
-    }
-    const long double degreesPerStep = 360.0L / static_cast<long double>(pulses);
-    return static_cast<double>(degreesPerStep * static_cast<long double>(positionMinusExcess));
-}
-
-TDecodeSettings DecodeAxis(TEncValues& v, const TCodeModes& modes, const TGrayTable& grayDecTab) {
-    const TDecodeSettings used = DecodePositions(v, modes, grayDecTab);
+DecodeSettings DecodeAxis(TEncValues& v, const CodeModes& modes, const GrayTable& grayDecTab) {
+    const DecodeSettings used = DecodePositions(v, modes, grayDecTab);
     MakeAngleTexts(v);
     return used;
 }
 
-TDecodeSettings DecodePositions(TEncValues& v, const TCodeModes& modes,
-                                const TGrayTable& grayDecTab) {
+DecodeSettings DecodePositions(TEncValues& v, const CodeModes& modes, const GrayTable& grayDecTab) {
     // Each setting is read once per cycle: the UI thread may change it at any moment, and the
     // hand-over reports the values this cycle was decoded with.
-    TDecodeSettings used{v.AzPuls.load(), v.ElPuls.load(), v.AzExcess.load(), v.ElExcess.load()};
+    DecodeSettings used{v.AzPuls.load(), v.ElPuls.load(), v.AzExcess.load(), v.ElExcess.load()};
     if (modes.AzGray) {
-        v.AzGray = v.AzLB + v.AzMB + v.AzHB;
+        v.AzGray = v.Groups.AzLB() + v.Groups.AzMB() + v.Groups.AzHB();
         v.AzBin = grayDecTab[static_cast<std::size_t>(v.AzGray)];
         v.AzDeg = AngleOf(used.AzPuls, v.AzBin - static_cast<std::int32_t>(used.AzExcess));
     }
     if (modes.ElGray) {
-        v.ElGray = v.ElLB + v.ElHB;
+        v.ElGray = v.Groups.ElLB() + v.Groups.ElHB();
         v.ElBin = grayDecTab[static_cast<std::size_t>(v.ElGray)];
         v.ElDeg = AngleOf(used.ElPuls, v.ElBin - static_cast<std::int32_t>(used.ElExcess));
     }
@@ -48,39 +37,11 @@ TDecodeSettings DecodePositions(TEncValues& v, const TCodeModes& modes,
         used.ElExcess = 0;
         v.ElDeg = AngleOf(used.ElPuls, v.ElBin);
     }
-    return used;
+    // What the hand-over tells of the settings follows the one rule of an axis's setup.
+    return SettingsOf(AxisSetupOf(false, modes, used), AxisSetupOf(true, modes, used));
 }
 
 void MakeAngleTexts(TEncValues& v) {
     v.AzDegStr = AngleText(v.AzDeg);
     v.ElDegStr = AngleText(v.ElDeg);
-}
-
-void DecodeAgain(TCycleValues& cycle, const TCodeModes& modes, const TDecodeSettings& settings,
-                 const TGrayTable& grayDecTab, bool texts) {
-    TEncValues v;
-    v.AzLB = cycle.AzLB;
-    v.AzMB = cycle.AzMB;
-    v.AzHB = cycle.AzHB;
-    v.ElLB = cycle.ElLB;
-    v.ElHB = cycle.ElHB;
-    v.AzLBBcd = BcdValueOf(cycle.AzLB);
-    v.AzMBBcd = BcdValueOf(cycle.AzMB);
-    v.AzHBBcd = BcdValueOf(cycle.AzHB);
-    v.ElLBBcd = BcdValueOf(cycle.ElLB);
-    v.ElHBBcd = BcdValueOf(cycle.ElHB);
-    v.AzPuls.store(settings.AzPuls);
-    v.ElPuls.store(settings.ElPuls);
-    v.AzExcess.store(settings.AzExcess);
-    v.ElExcess.store(settings.ElExcess);
-    DecodePositions(v, modes, grayDecTab);
-    cycle.AzGray = v.AzGray;
-    cycle.ElGray = v.ElGray;
-    cycle.AzBin = v.AzBin;
-    cycle.ElBin = v.ElBin;
-    if (texts) {
-        MakeAngleTexts(v);
-        cycle.AzDegStr = v.AzDegStr;
-        cycle.ElDegStr = v.ElDegStr;
-    }
 }

@@ -1,16 +1,11 @@
 #include "GrayTables.h"
 
-#include <atomic>
 #include <bit>
 
-TGrayTable GrayTab{};
-TGrayTable GrayDecTab{};
+GrayTable GrayTab{};
+GrayTable GrayDecTab{};
 
-namespace {
-std::atomic<bool> programTablesBuilt{false};
-} // namespace
-
-void BuildGrayTables(TGrayTable& codes, TGrayTable& inverse) {
+void BuildGrayTables(GrayTable& codes, GrayTable& inverse) {
     // Step from one position to the next the way the encoder does: flip exactly one bit, the
     // one at the lowest set bit of the new position.
     unsigned cells = 0;
@@ -26,11 +21,4 @@ void BuildGrayTables(TGrayTable& codes, TGrayTable& inverse) {
 
 void BuildGrayTables() {
     BuildGrayTables(GrayTab, GrayDecTab);
-    programTablesBuilt.store(true);
-}
-
-void EnsureGrayTables() {
-    if (!programTablesBuilt.load()) {
-        BuildGrayTables();
-    }
 }

@@ -17,7 +17,7 @@ static_assert(PinOrder == std::array{11, 10, 12, 13, 15});
 // The five lines of the selected group, in PinOrder, as "active" (electrically low). Busy
 // (pin 11) is inverted by the port hardware: its line is low when Pin11 is False. The other
 // flags are True while their line is low.
-std::array<bool, LinesPerGroup> ActiveLines(const TStatusRead& read) {
+std::array<bool, LinesPerGroup> ActiveLines(const StatusRead& read) {
     return {!read.Pin11(), read.Pin10(), read.Pin12(), read.Pin13(), read.Pin15()};
 }
 
@@ -25,12 +25,12 @@ std::array<bool, LinesPerGroup> ActiveLines(const TStatusRead& read) {
 // otherwise waits for one. Gives up when the wait reaches its limit, when the worker is asked
 // to stop, and at once when a port operation failed since just before the select: the flags
 // may then still hold another group's lines.
-std::optional<TStatusRead> FreshRead(const ScanContext& c, const TReadMark& select,
-                                     std::uint64_t failuresBefore) {
+std::optional<StatusRead> FreshRead(const ScanContext& c, const ReadMark& select,
+                                    std::uint64_t failuresBefore) {
     unsigned waited = 0;
-    std::optional<TStatusRead> fresh;
+    std::optional<StatusRead> fresh;
     while (c.lpt.FailureTotal() == failuresBefore) {
-        const TStatusRead read = c.lpt.LatestRead();
+        const StatusRead read = c.lpt.LatestRead();
         if (read.BeganAfter(select, FreshReadAfter)) {
             fresh = read;
             break;
@@ -62,20 +62,20 @@ std::uint32_t GlitchLinesOf(const WiringGroup& group, std::uint8_t changedBits) 
 
 } // namespace
 
-std::optional<TStatusRead> SampleGroup(const ScanContext& c, const TLineGroup& group) {
+std::optional<StatusRead> SampleGroup(const ScanContext& c, const ScanGroup& group) {
     const std::uint64_t failuresBefore = c.lpt.FailureTotal();
     SelectMultiplexer(c.lpt, group.wiring.select);
-    const TReadMark select = c.lpt.Mark();
+    const ReadMark select = c.lpt.Mark();
     c.lpt.OpenWatch(select.micros + static_cast<std::uint32_t>(
                                         std::chrono::microseconds(GlitchWatchAfter).count()));
     c.sleep(GroupSettleMs);
-    const std::optional<TStatusRead> read = FreshRead(c, select, failuresBefore);
+    const std::optional<StatusRead> read = FreshRead(c, select, failuresBefore);
     c.values.GlitchLines |= GlitchLinesOf(group.wiring, c.lpt.CloseWatch());
     if (!read) {
         return std::nullopt;
     }
     const auto active = ActiveLines(*read);
-    std::uint16_t& raw = c.values.*group.raw;
+    std::uint16_t& raw = c.values.Groups.words[group.index];
     std::uint16_t& bcd = c.values.*group.bcd;
     TakenLines taken;
     for (std::size_t line = 0; line < active.size(); ++line) {
@@ -96,17 +96,17 @@ void ScanCycle(const ScanContext& c) {
     ++v.Cycle;
     v.FreshWaitMs = 0;
     v.GlitchLines = 0;
-    v.AzLB = v.AzMB = v.AzHB = v.ElLB = v.ElHB = 0;
+    v.Groups = {};
     v.AzLBBcd = v.AzMBBcd = v.AzHBBcd = v.ElLBBcd = v.ElHBBcd = 0;
     const std::uint64_t failuresBefore = c.lpt.FailureTotal();
 
     SelectMultiplexer(c.lpt, OpenCycleControl);
-    const TReadMark latch = c.lpt.Mark();
+    const ReadMark latch = c.lpt.Mark();
     c.sleep(LatchSettleMs);
     bool fresh = true;
     std::uint32_t lastReadMicros = latch.micros;
-    for (const TLineGroup& group : LineGroups) {
-        const std::optional<TStatusRead> read = SampleGroup(c, group);
+    for (const ScanGroup& group : LineGroups) {
+        const std::optional<StatusRead> read = SampleGroup(c, group);
         fresh = read.has_value() && fresh;
         if (read) {
             lastReadMicros = read->startMicros;
@@ -124,9 +124,9 @@ void ScanCycle(const ScanContext& c) {
         return;
     }
 
-    const TCodeModes modes = c.modes.Load();
-    const TDecodeSettings used = DecodeAxis(v, modes, c.grayDecTab);
-    TShownValues shown = ShownValuesOf(v, modes, used);
+    const CodeModes modes = c.modes.Load();
+    const DecodeSettings used = DecodeAxis(v, modes, c.grayDecTab);
+    ShownCycle shown = ShownValuesOf(v, modes, used);
     shown.CycleTime = c.clock();
     c.sink.CycleDone(shown);
 }

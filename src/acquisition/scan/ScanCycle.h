@@ -13,22 +13,22 @@
 #include <optional>
 
 class TLptComp;
-struct TStatusRead;
+struct StatusRead;
 
-// Where the scan cycle adds a group's active lines: the group as wired, and its raw and BCD
-// fields in the record.
-struct TLineGroup {
+// Where the scan cycle adds a group's active lines: the group as wired, its place among the
+// record's group values, and its BCD field in the record.
+struct ScanGroup {
     WiringGroup wiring;
-    std::uint16_t TEncValues::*raw;
+    std::size_t index; // in GroupValues::words
     std::uint16_t TEncValues::*bcd;
 };
 
-inline constexpr std::array<TLineGroup, GroupCount> LineGroups{{
-    {WiringGroups[0], &TEncValues::AzLB, &TEncValues::AzLBBcd},
-    {WiringGroups[1], &TEncValues::AzMB, &TEncValues::AzMBBcd},
-    {WiringGroups[2], &TEncValues::AzHB, &TEncValues::AzHBBcd},
-    {WiringGroups[3], &TEncValues::ElLB, &TEncValues::ElLBBcd},
-    {WiringGroups[4], &TEncValues::ElHB, &TEncValues::ElHBBcd},
+inline constexpr std::array<ScanGroup, GroupCount> LineGroups{{
+    {WiringGroups[0], 0, &TEncValues::AzLBBcd},
+    {WiringGroups[1], 1, &TEncValues::AzMBBcd},
+    {WiringGroups[2], 2, &TEncValues::AzHBBcd},
+    {WiringGroups[3], 3, &TEncValues::ElLBBcd},
+    {WiringGroups[4], 4, &TEncValues::ElHBBcd},
 }};
 
 // Time the encoders get to latch before the first group is selected.
@@ -82,14 +82,14 @@ class ScanSink {
 public:
     virtual ~ScanSink() = default;
     virtual void GroupTaken(const TakenLines& lines) = 0;
-    virtual void CycleDone(const TShownValues& shown) = 0;
+    virtual void CycleDone(const ShownCycle& shown) = 0;
 };
 
 struct ScanContext {
     TLptComp& lpt;
     TEncValues& values;
-    const TModeFlags& modes;
-    const TGrayTable& grayDecTab;
+    const AtomicCodeModes& modes;
+    const GrayTable& grayDecTab;
     MilliSleep sleep; // the latch's and the groups' settle times
     ScanSink& sink;
     // Stamps each cycle's hand-over; tests give the virtual clock their waits advance.
@@ -111,4 +111,4 @@ void ScanCycle(const ScanContext& context);
 // sink, and the lines that changed within its window into the record's GlitchLines. Returns the
 // read it took the lines from, or nothing, taking no line, when no fresh read came (see
 // FreshReadAfter) or a port operation failed since just before the select.
-std::optional<TStatusRead> SampleGroup(const ScanContext& context, const TLineGroup& group);
+std::optional<StatusRead> SampleGroup(const ScanContext& context, const ScanGroup& group);

@@ -2,8 +2,8 @@
 
 #include <QMetaType>
 
-TSerThread::TSerThread(TLptComp& lpt, TEncValues& values, const TModeFlags& modes,
-                       const TGrayTable& grayDecTab, MilliSleep sleep, MilliSleep freshReadStep,
+TSerThread::TSerThread(TLptComp& lpt, TEncValues& values, const AtomicCodeModes& modes,
+                       const GrayTable& grayDecTab, MilliSleep sleep, MilliSleep freshReadStep,
                        MonotonicClock clock)
     : context_{lpt,
                values,
@@ -14,7 +14,7 @@ TSerThread::TSerThread(TLptComp& lpt, TEncValues& values, const TModeFlags& mode
                std::move(clock),
                std::move(freshReadStep),
                [this] { return Terminated(); }} {
-    qRegisterMetaType<TShownValues>();
+    qRegisterMetaType<ShownCycle>();
     qRegisterMetaType<TakenLines>();
     connect(this, &QThread::finished, this, &QObject::deleteLater);
 }
@@ -30,6 +30,6 @@ void TSerThread::GroupTaken(const TakenLines& lines) {
     emit GroupLinesTaken(lines);
 }
 
-void TSerThread::CycleDone(const TShownValues& shown) {
+void TSerThread::CycleDone(const ShownCycle& shown) {
     emit CycleFinished(shown);
 }

@@ -7,7 +7,7 @@
 #include <QThread>
 #include <atomic>
 
-Q_DECLARE_METATYPE(TShownValues)
+Q_DECLARE_METATYPE(ShownCycle)
 Q_DECLARE_METATYPE(TakenLines)
 
 // The scan worker: repeats ScanCycle until asked to stop. The stop flag is tested before each
@@ -23,8 +23,8 @@ class TSerThread : public QThread, private ScanSink {
 public:
     // sleep makes the settle times, freshReadStep the steps of a wait for a fresh read; clock
     // stamps the hand-overs.
-    TSerThread(TLptComp& lpt, TEncValues& values, const TModeFlags& modes,
-               const TGrayTable& grayDecTab, MilliSleep sleep,
+    TSerThread(TLptComp& lpt, TEncValues& values, const AtomicCodeModes& modes,
+               const GrayTable& grayDecTab, MilliSleep sleep,
                MilliSleep freshReadStep = RealMilliSleep,
                MonotonicClock clock = RealMonotonicClock);
 
@@ -38,7 +38,7 @@ public:
 signals:
     // Once per group, right after its lines were taken: one queued event for the five.
     void GroupLinesTaken(const TakenLines& lines);
-    void CycleFinished(const TShownValues& shown);
+    void CycleFinished(const ShownCycle& shown);
 
 protected:
     void Execute();
@@ -46,7 +46,7 @@ protected:
 private:
     void run() override { Execute(); }
     void GroupTaken(const TakenLines& lines) override;
-    void CycleDone(const TShownValues& shown) override;
+    void CycleDone(const ShownCycle& shown) override;
 
     ScanContext context_;
     std::atomic<bool> terminated_{false};

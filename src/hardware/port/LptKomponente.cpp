@@ -18,14 +18,14 @@ constexpr std::uint8_t AllFlagsFalse = 0xF8;
 
 constexpr std::uint64_t Pack(std::uint8_t flagsByte, std::uint32_t sequence,
                              std::uint32_t startMicros) {
-    return std::uint64_t{flagsByte} | std::uint64_t{sequence & TStatusRead::SequenceMask} << 8 |
+    return std::uint64_t{flagsByte} | std::uint64_t{sequence & StatusRead::SequenceMask} << 8 |
            std::uint64_t{startMicros} << 32;
 }
 
-constexpr TStatusRead Unpack(std::uint64_t bits) {
-    return TStatusRead{static_cast<std::uint8_t>(bits & 0xFF),
-                       static_cast<std::uint32_t>((bits >> 8) & TStatusRead::SequenceMask),
-                       static_cast<std::uint32_t>(bits >> 32)};
+constexpr StatusRead Unpack(std::uint64_t bits) {
+    return StatusRead{static_cast<std::uint8_t>(bits & 0xFF),
+                      static_cast<std::uint32_t>((bits >> 8) & StatusRead::SequenceMask),
+                      static_cast<std::uint32_t>(bits >> 32)};
 }
 
 } // namespace
@@ -109,7 +109,7 @@ bool TLptComp::ReadStatusWithChangeHandling() {
 }
 
 void TLptComp::Publish(std::uint8_t flagsByte, std::uint32_t startMicros) {
-    sequence_ = (sequence_ + 1) & TStatusRead::SequenceMask;
+    sequence_ = (sequence_ + 1) & StatusRead::SequenceMask;
     latestRead_.store(Pack(flagsByte, sequence_, startMicros), std::memory_order_release);
 }
 
@@ -149,11 +149,11 @@ std::uint8_t TLptComp::CloseWatch() {
     return static_cast<std::uint8_t>(seen & (seen >> 8));
 }
 
-TStatusRead TLptComp::LatestRead() const {
+StatusRead TLptComp::LatestRead() const {
     return Unpack(latestRead_.load(std::memory_order_acquire));
 }
 
-TReadMark TLptComp::Mark() const {
+ReadMark TLptComp::Mark() const {
     const std::uint32_t sequence = LatestRead().sequence;
     return {sequence, MicrosNow()};
 }
@@ -202,7 +202,7 @@ PortOperation TLptComp::OperationAt(std::uint16_t port, bool write) const {
 void TLptComp::CountFailure(PortOperation operation, int error) {
     const auto now = clock_();
     std::lock_guard lock(failuresMutex_);
-    TPortFailures& f = failures_;
+    PortFailures& f = failures_;
     if (!f.failing) {
         f.failing = true;
         ++f.stretches;
@@ -218,12 +218,12 @@ void TLptComp::CountFailure(PortOperation operation, int error) {
     failureTotal_.store(f.total);
 }
 
-void TLptComp::SetOnPortFailure(TOnPortFailure handler) {
+void TLptComp::SetOnPortFailure(PortFailureHandler handler) {
     onPortFailure_ = std::move(handler);
     handedOn_ = {}; // the next pass hands on whatever failures there were
 }
 
-TPortFailures TLptComp::Failures() const {
+PortFailures TLptComp::Failures() const {
     std::lock_guard lock(failuresMutex_);
     return failures_;
 }
@@ -234,10 +234,10 @@ void TLptComp::HandOnFailures() {
         return;
     }
     const auto now = clock_();
-    TPortFailures f;
+    PortFailures f;
     {
         std::lock_guard lock(failuresMutex_);
-        if (failures_.failing && now - failures_.lastAt >= TPortFailures::RecoveryTime) {
+        if (failures_.failing && now - failures_.lastAt >= PortFailures::RecoveryTime) {
             failures_.failing = false;
             failures_.endedAt = now;
         }

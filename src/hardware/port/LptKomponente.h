@@ -35,10 +35,10 @@ using TOnReg1Change = std::function<void(TComponent* sender, std::uint8_t& Wert)
 // Raised on the UI thread, from the idle poll, when the port's failures changed: at once when a
 // stretch of failure begins or ends and when the error changes, and at most every
 // FailureCountInterval while only the count grows.
-using TOnPortFailure = std::function<void(const TPortFailures& failures)>;
+using PortFailureHandler = std::function<void(const PortFailures& failures)>;
 
 // Where the reads stood when the scan worker wrote a select (see TLptComp::Mark).
-struct TReadMark {
+struct ReadMark {
     std::uint32_t sequence = 0;
     std::uint32_t micros = 0;
 };
@@ -46,7 +46,7 @@ struct TReadMark {
 // The latest successful status read, as the poll publishes it: the byte the pin flags were
 // last recomputed from, the number of completed reads, and when this read began. The three
 // travel together, so a reader never pairs one read's flags with another read's time.
-struct TStatusRead {
+struct StatusRead {
     static constexpr std::uint32_t SequenceMask = 0xFFFFFF; // the count wraps at 2^24
 
     std::uint8_t flagsByte = 0;
@@ -64,7 +64,7 @@ struct TStatusRead {
     // Whether this read completed after the mark was taken and began at least `after` later.
     // Both counts wrap; the differences are taken modulo their width, which is unambiguous for
     // the second or so a worker waits.
-    bool BeganAfter(const TReadMark& mark, std::chrono::microseconds after) const {
+    bool BeganAfter(const ReadMark& mark, std::chrono::microseconds after) const {
         const std::uint32_t reads = (sequence - mark.sequence) & SequenceMask;
         const auto began = static_cast<std::int32_t>(startMicros - mark.micros);
         return reads != 0 && began >= after.count();
@@ -114,13 +114,13 @@ public:
     bool Pin15() const { return LatestRead().Pin15(); }
 
     // Any thread.
-    TStatusRead LatestRead() const;
+    StatusRead LatestRead() const;
     // The read count now, and the time now on the component's clock: taken by the scan worker
     // right after it wrote a select, so that it can tell a read that began after it.
-    TReadMark Mark() const;
+    ReadMark Mark() const;
     // The glitch watch: the scan worker opens it once a group's lines have settled and closes
     // it when it has taken them; meanwhile the UI thread's poll adds every read that began at
-    // or after `fromMicros` (the component's clock, as in TReadMark). Close gives the status
+    // or after `fromMicros` (the component's clock, as in ReadMark). Close gives the status
     // bits that were both high and low among those reads: a line that changed within the
     // window. Scan worker only; one watch at a time.
     void OpenWatch(std::uint32_t fromMicros);
@@ -128,12 +128,12 @@ public:
 
     // Failed port operations since the program started.
     std::uint64_t FailureTotal() const { return failureTotal_.load(); }
-    TPortFailures Failures() const;
+    PortFailures Failures() const;
 
     const TOnReg1Change& OnReg1Change() const { return onReg1Change_; }
     void SetOnReg1Change(TOnReg1Change handler) { onReg1Change_ = std::move(handler); }
     // UI thread. The next idle pass hands on the failures so far, if there were any.
-    void SetOnPortFailure(TOnPortFailure handler);
+    void SetOnPortFailure(PortFailureHandler handler);
 
     // The idle hook: one status read, done := Pause, the failures handed on when they changed,
     // then 1 ms of sleep. UI thread.
@@ -180,9 +180,9 @@ private:
     // only a failing operation and the idle poll's hand-on take.
     std::atomic<std::uint64_t> failureTotal_{0};
     mutable std::mutex failuresMutex_;
-    TPortFailures failures_;
+    PortFailures failures_;
     // UI thread: what was last handed on, and when.
-    TOnPortFailure onPortFailure_;
-    TPortFailures handedOn_;
+    PortFailureHandler onPortFailure_;
+    PortFailures handedOn_;
     std::chrono::steady_clock::time_point handedOnAt_{};
 };

@@ -10,7 +10,7 @@ constexpr PortOperation AllOperations[] = {PortOperation::ReadStatus, PortOperat
                                            PortOperation::WriteData, PortOperation::Other};
 
 // "reading the status register and writing the control register"
-std::string OperationsText(const TPortFailures& f) {
+std::string OperationsText(const PortFailures& f) {
     std::vector<std::string> parts;
     for (PortOperation op : AllOperations) {
         if (f.Failed(op)) {
@@ -38,7 +38,7 @@ std::string Operations(std::uint64_t count) {
     return std::to_string(count) + (count == 1 ? " failed operation" : " failed operations");
 }
 
-std::string ThePort(const TPortFailureReport& r) {
+std::string ThePort(const PortFailureReport& r) {
     return "the parallel port (" + r.device + ")";
 }
 
@@ -73,23 +73,23 @@ std::string ClockTimeText(std::chrono::system_clock::time_point time) {
     return text;
 }
 
-std::string FirstFailureLine(const std::string& program, const TPortFailureReport& r) {
+std::string FirstFailureLine(const std::string& program, const PortFailureReport& r) {
     return program + ": " + ThePort(r) + " fails: " + OperationText(r.failures.last.operation) +
            ": " + ErrorText(r.failures.last.error) + ". No position is shown while it fails.\n";
 }
 
-std::string ErrorChangeLine(const std::string& program, const TPortFailureReport& r) {
+std::string ErrorChangeLine(const std::string& program, const PortFailureReport& r) {
     return program + ": " + ThePort(r) + " now fails with " + ErrorText(r.failures.last.error) +
            ", " + OperationText(r.failures.last.operation) + ".\n";
 }
 
-std::string RecoveryLine(const std::string& program, const TPortFailureReport& r) {
+std::string RecoveryLine(const std::string& program, const PortFailureReport& r) {
     return program + ": " + ThePort(r) + " works again, after " + Operations(r.failures.count) +
            " from " + ClockTimeText(r.since) + " to " + ClockTimeText(r.ended) + ".\n";
 }
 
-PortErrorWindowText PortErrorWindowTextOf(const TPortFailureReport& r) {
-    const TPortFailures& f = r.failures;
+PortErrorWindowText PortErrorWindowTextOf(const PortFailureReport& r) {
+    const PortFailures& f = r.failures;
     PortErrorWindowText text;
     text.device = "Device: " + r.device;
     text.causes = "Usual causes: the card or its cable was removed, the parallel port driver was "

@@ -7,8 +7,8 @@
 
 // A stretch of port failure as people are told of it: the component's record, the device, and
 // when the stretch began and ended by the wall clock.
-struct TPortFailureReport {
-    TPortFailures failures;
+struct PortFailureReport {
+    PortFailures failures;
     std::string device;                          // "/dev/parport0", "the simulated rig"
     std::chrono::system_clock::time_point since; // the stretch began
     std::chrono::system_clock::time_point ended; // it ended (while not failing)
@@ -29,8 +29,8 @@ std::string ErrorText(int error);                   // "Input/output error (EIO)
 std::string ClockTimeText(std::chrono::system_clock::time_point time); // "14:03:12", local
 
 // Lines for standard error, each ending in a newline; program is the executable's name.
-std::string FirstFailureLine(const std::string& program, const TPortFailureReport& report);
-std::string ErrorChangeLine(const std::string& program, const TPortFailureReport& report);
-std::string RecoveryLine(const std::string& program, const TPortFailureReport& report);
+std::string FirstFailureLine(const std::string& program, const PortFailureReport& report);
+std::string ErrorChangeLine(const std::string& program, const PortFailureReport& report);
+std::string RecoveryLine(const std::string& program, const PortFailureReport& report);
 
-PortErrorWindowText PortErrorWindowTextOf(const TPortFailureReport& report);
+PortErrorWindowText PortErrorWindowTextOf(const PortFailureReport& report);

@@ -52,7 +52,7 @@ void CauseSearch::Name(const Hypothesis& h) {
     if (IsNamed(h) || named_.size() >= CauseSetReading::MostCauses) {
         return;
     }
-    const bool elevation = table_.Setup().elevation;
+    const bool elevation = table_.Elevation();
     for (const Hypothesis& n : named_) {
         if (ShareLines(n, h, elevation)) {
             return;
@@ -85,7 +85,7 @@ void CauseSearch::Name(const Hypothesis& h) {
 }
 
 void CauseSearch::Feed(Pending& p, std::uint64_t serial, const CycleWords& cycle) const {
-    const bool elevation = table_.Setup().elevation;
+    const bool elevation = table_.Elevation();
     if (cycle.gapBefore) {
         p.reading->Gap();
     }
@@ -220,7 +220,7 @@ void CauseSearch::Decide(const Explanation& x, const LineRules& rules,
     }
     for (int bit = 0; bit < table_.Lines(); ++bit) {
         const LineEvidence& e = rules.Line(bit);
-        const Hypothesis h{Hypothesis::Kind::FreedLine, table_.Setup().elevation, bit, 0};
+        const Hypothesis h{Hypothesis::Kind::FreedLine, table_.Elevation(), bit, 0};
         if (table_.Used(bit) && e.changes == 0 && e.stuck.Holds() && !IsNamed(h)) {
             const std::size_t before = named_.size();
             Name(h);
@@ -332,7 +332,7 @@ void CauseSearch::StartTrials(const Explanation& x, const LineRules& rules,
     if (reading_->Bad() == 0 || named_.size() >= CauseSetReading::MostCauses) {
         return;
     }
-    const bool elevation = table_.Setup().elevation;
+    const bool elevation = table_.Elevation();
     std::vector<Candidate> ranked;
     for (const Candidate& c : x.reducing) {
         if (IsNamed(c.h) || WasTried(c.h, identity.Bad())) {

@@ -31,7 +31,7 @@ CauseSetReading::CauseSetReading(const CodeTable& table, int jumpDivisor,
 
 std::uint16_t CauseSetReading::Apply(std::uint16_t word, std::uint16_t otherWord, unsigned state,
                                      unsigned mask) const {
-    const bool elevation = table_.Setup().elevation;
+    const bool elevation = table_.Elevation();
     for (std::size_t i = 0; i < causes_.size(); ++i) {
         if (!((mask >> i) & 1u)) {
             continue;
@@ -67,7 +67,7 @@ bool CauseSetReading::Exchanges(std::size_t cause, std::uint16_t word,
     if (h.kind == Hypothesis::Kind::Swap) {
         return (((word >> h.a) ^ (word >> h.b)) & 1u) != 0;
     }
-    const bool elevation = table_.Setup().elevation;
+    const bool elevation = table_.Elevation();
     const unsigned mine = (word >> (elevation ? h.b : h.a)) & 1u;
     const unsigned theirs = (otherWord >> (elevation ? h.a : h.b)) & 1u;
     return mine != theirs;

@@ -9,9 +9,9 @@ std::unique_ptr<CodeTable> OtherCodeTable(const CodeTable* table) {
         return nullptr;
     }
     AxisSetup other = table->Setup();
-    other.code = other.code == LineCode::Gray ? LineCode::Bcd : LineCode::Gray;
+    other.code = other.code == AxisCode::Gray ? AxisCode::Bcd : AxisCode::Gray;
     other.excess = 0; // not known for the other code
-    return std::make_unique<CodeTable>(other);
+    return std::make_unique<CodeTable>(table->Elevation(), other);
 }
 
 std::uint16_t Exchange(std::uint16_t word, int a, int b) {

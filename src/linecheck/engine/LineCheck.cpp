@@ -9,7 +9,7 @@ LineCheck::LineCheck() = default;
 LineCheck::LineCheck(MonotonicClock wiggleClock) : wiggle_(std::move(wiggleClock)) {}
 LineCheck::~LineCheck() = default;
 
-void LineCheck::Add(const TShownValues& cycle) {
+void LineCheck::Add(const ShownCycle& cycle) {
     const WorkTimer::Piece piece(longestWork_);
     CycleEntry entry(cycle);
     entry.wiggleStart = std::exchange(wiggleStarted_, false);
@@ -117,8 +117,7 @@ LineCheck::Rereading LineCheck::PrepareRereading(int divisor) const {
         r.cycles.reserve(static_cast<std::size_t>(nextSerial_ - r.start));
         for (std::uint64_t n = r.start; n < nextSerial_; ++n) {
             const RecordedCycle& e = *record_.Find(n);
-            r.cycles.push_back(
-                {e.AzWord(), e.ElWord(), e.Modes(), e.Settings, e.CycleTime, e.Cycle});
+            r.cycles.push_back({e.Groups, e.Modes(), e.Settings, e.CycleTime, e.Cycle});
         }
     }
     return r;
@@ -128,10 +127,8 @@ void LineCheck::Reread(Rereading& r) {
     r.read = std::make_shared<LineCheck>();
     r.read->divisor_ = r.divisor;
     for (const CycleLevels& c : r.cycles) {
-        // The check reads a group's lines only through its axis word, the groups' sum.
-        TShownValues v;
-        v.AzLB = c.az;
-        v.ElLB = c.el;
+        ShownCycle v;
+        v.Groups = c.groups;
         v.Modes = c.modes;
         v.Settings = c.settings;
         v.CycleTime = c.time;
@@ -170,7 +167,7 @@ void LineCheck::Take(std::uint64_t serial, const RecordedCycle& e) {
         return;
     }
     CountLevels(e);
-    const TCodeModes modes = e.Modes();
+    const CodeModes modes = e.Modes();
     const std::array<AxisSetup, 2> setup{AxisSetupOf(false, modes, e.Settings),
                                          AxisSetupOf(true, modes, e.Settings)};
     if (!segment_ || segment_->setup != setup) {
@@ -208,10 +205,10 @@ void LineCheck::StartSegment(std::uint64_t serial, const RecordedCycle& e) {
     for (const bool elevation : {false, true}) {
         const auto a = static_cast<std::size_t>(elevation);
         s.setup[a] = AxisSetupOf(elevation, e.Modes(), e.Settings);
-        if (s.setup[a].code == LineCode::None) {
+        if (s.setup[a].code == AxisCode::None) {
             continue;
         }
-        s.tables[a] = std::make_unique<CodeTable>(s.setup[a]);
+        s.tables[a] = std::make_unique<CodeTable>(elevation, s.setup[a]);
         s.rules[a] = std::make_unique<LineRules>(*s.tables[a], divisor_);
         s.paths[a].emplace(divisor_);
         s.turnovers[a].emplace(*s.tables[a], divisor_);

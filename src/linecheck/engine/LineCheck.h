@@ -38,7 +38,7 @@ public:
     explicit LineCheck(MonotonicClock wiggleClock);
     ~LineCheck();
 
-    void Add(const TShownValues& cycle);
+    void Add(const ShownCycle& cycle);
     // Takes in the cycles of the record not taken in yet.
     void Update();
     // Starts the check afresh from the next cycle; the record itself stays.
@@ -61,12 +61,12 @@ public:
     void SetJumpDivisor(int divisor);
     int JumpDivisor() const { return divisor_; }
 
-    // What the check reads of a cycle: the lines' levels as the two axis words, the setting it
-    // was decoded with, when it came and its number.
+    // What the check reads of a cycle: the lines' levels, the setting it was decoded with, when
+    // it came and its number.
     struct CycleLevels {
-        std::uint16_t az = 0, el = 0;
-        TCodeModes modes;
-        TDecodeSettings settings;
+        GroupValues groups;
+        CodeModes modes;
+        DecodeSettings settings;
         std::chrono::steady_clock::time_point time;
         std::uint64_t cycle = 0;
     };

@@ -19,7 +19,7 @@ std::vector<TracePoint> TracePoints(const CycleRecord& record, bool elevation,
     for (std::size_t i = first; i < record.Size(); ++i) {
         const RecordedCycle& e = record[i];
         const AxisSetup setup = AxisSetupOf(elevation, e.Modes(), e.Settings);
-        if (setup.code == LineCode::None) {
+        if (setup.code == AxisCode::None) {
             havePrevious = false;
             continue;
         }
@@ -27,7 +27,7 @@ std::vector<TracePoint> TracePoints(const CycleRecord& record, bool elevation,
         p.seconds = std::chrono::duration<double>(e.CycleTime - newest).count();
         const CycleEntry shown = record.ShownWithoutTexts(i);
         p.position = (elevation ? shown.ElBin : shown.AzBin) - setup.excess;
-        const int modulus = ModulusOf(setup);
+        const int modulus = ModulusOf(elevation, setup);
         p.jump = havePrevious && previousSetup == setup &&
                  IsJumpOf(ShortWayRound(previous, p.position, modulus), modulus, jumpDivisor);
         points.push_back(p);

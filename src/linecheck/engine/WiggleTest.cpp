@@ -34,9 +34,10 @@ int StepSign(int from, int to) {
     return up * 2 < size ? 1 : -1;
 }
 
-int LowCountOf(const TShownValues& cycle, bool elevation) {
-    const auto word = static_cast<std::uint16_t>(elevation ? cycle.ElLB + cycle.ElHB
-                                                           : cycle.AzLB + cycle.AzMB + cycle.AzHB);
+int LowCountOf(const ShownCycle& cycle, bool elevation) {
+    const auto word = static_cast<std::uint16_t>(
+        elevation ? cycle.Groups.ElLB() + cycle.Groups.ElHB()
+                  : cycle.Groups.AzLB() + cycle.Groups.AzMB() + cycle.Groups.AzHB());
     const bool bcd = elevation ? cycle.Modes.ElBin && !cycle.Modes.ElGray
                                : cycle.Modes.AzBin && !cycle.Modes.AzGray;
     return LowCount(word, bcd);
@@ -44,9 +45,10 @@ int LowCountOf(const TShownValues& cycle, bool elevation) {
 
 } // namespace
 
-std::uint32_t ActiveLinesOf(const TCycleValues& cycle) {
-    const auto az = static_cast<std::uint32_t>(cycle.AzLB + cycle.AzMB + cycle.AzHB);
-    const auto el = static_cast<std::uint32_t>(cycle.ElLB + cycle.ElHB);
+std::uint32_t ActiveLinesOf(const CycleValues& cycle) {
+    const auto az =
+        static_cast<std::uint32_t>(cycle.Groups.AzLB() + cycle.Groups.AzMB() + cycle.Groups.AzHB());
+    const auto el = static_cast<std::uint32_t>(cycle.Groups.ElLB() + cycle.Groups.ElHB());
     return (az & AxisLines(false)) | ((el << AzimuthLineCount) & AxisLines(true));
 }
 
@@ -92,7 +94,7 @@ void WiggleTest::Stop() {
     }
 }
 
-std::uint32_t WiggleTest::Take(const TShownValues& cycle) {
+std::uint32_t WiggleTest::Take(const ShownCycle& cycle) {
     if (state_ == WiggleState::Off) {
         return 0;
     }
@@ -144,7 +146,7 @@ std::uint32_t WiggleTest::Take(const TShownValues& cycle) {
     return events;
 }
 
-bool WiggleTest::Judge(bool elevation, const TShownValues& cycle,
+bool WiggleTest::Judge(bool elevation, const ShownCycle& cycle,
                        std::chrono::steady_clock::time_point now) {
     AxisMotion& m = motion_[static_cast<std::size_t>(elevation)];
     const int low = LowCountOf(cycle, elevation);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EncValues.h"
+#include "CycleValues.h"
 #include "EncoderWiring.h"
 #include "MonotonicClock.h"
 #include "WiggleFindings.h"
@@ -38,7 +38,7 @@ public:
     bool Active() const { return state_ != WiggleState::Off; }
 
     // Takes one shown cycle; returns the lines that had an event in it (bit i: line i).
-    std::uint32_t Take(const TShownValues& cycle);
+    std::uint32_t Take(const ShownCycle& cycle);
 
     int Events() const { return events_; }
     WiggleFindings Findings() const;
@@ -60,8 +60,7 @@ private:
 
     void Count(std::uint32_t events, std::chrono::steady_clock::time_point now);
     void TakeBack(AxisMotion& m);
-    bool Judge(bool elevation, const TShownValues& cycle,
-               std::chrono::steady_clock::time_point now);
+    bool Judge(bool elevation, const ShownCycle& cycle, std::chrono::steady_clock::time_point now);
 
     MonotonicClock clock_;
     WiggleState state_ = WiggleState::Off;
@@ -78,7 +77,7 @@ private:
 };
 
 // The lines active in a cycle, bit i for line i in the indicators' order.
-std::uint32_t ActiveLinesOf(const TCycleValues& cycle);
+std::uint32_t ActiveLinesOf(const CycleValues& cycle);
 // The lines of one group, or of one status pin across the groups, or of one axis.
 std::uint32_t GroupLines(int group);
 std::uint32_t PinLines(int pin);

@@ -1,7 +1,7 @@
 #include "CodeTable.h"
 
+#include "CycleDecoding.h"
 #include "EncoderLines.h"
-#include "GrayTables.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -25,38 +25,16 @@ int Wrap(long long value, int modulus) {
 
 } // namespace
 
-const char* CodeName(LineCode code) {
-    switch (code) {
-    case LineCode::Gray:
-        return "Gray";
-    case LineCode::Bcd:
-        return "BCD";
-    default:
-        return "none";
-    }
-}
-
-AxisSetup AxisSetupOf(bool elevation, const TCodeModes& modes, const TDecodeSettings& settings) {
-    AxisSetup s;
-    s.elevation = elevation;
-    const bool gray = elevation ? modes.ElGray : modes.AzGray;
-    const bool bcd = elevation ? modes.ElBin : modes.AzBin;
-    s.code = gray ? LineCode::Gray : bcd ? LineCode::Bcd : LineCode::None;
-    s.pulses = elevation ? settings.ElPuls : settings.AzPuls;
-    s.excess = s.code == LineCode::Gray ? (elevation ? settings.ElExcess : settings.AzExcess) : 0;
-    return s;
-}
-
-CodeTable::CodeTable(const AxisSetup& setup) : setup_(setup), lines_(LinesOfAxis(setup.elevation)) {
-    EnsureGrayTables();
+CodeTable::CodeTable(bool elevation, const AxisSetup& setup)
+    : elevation_(elevation), setup_(setup), lines_(LinesOfAxis(elevation)) {
     const unsigned mask = (1u << lines_) - 1;
-    modulus_ = ModulusOf(setup);
+    modulus_ = ModulusOf(elevation, setup);
     words_.resize(static_cast<std::size_t>(modulus_));
     for (int p = 0; p < modulus_; ++p) {
         unsigned word = 0;
-        if (setup.code == LineCode::Gray) {
-            word = GrayTab[static_cast<unsigned>(p + setup.excess) & mask];
-        } else if (setup.code == LineCode::Bcd) {
+        if (setup.code == AxisCode::Gray) {
+            word = GrayCodeOf(static_cast<unsigned>(p + setup.excess) & mask);
+        } else if (setup.code == AxisCode::Bcd) {
             word = BcdOf(p);
         }
         words_[static_cast<std::size_t>(p)] = static_cast<std::uint16_t>(word & mask);
@@ -70,10 +48,10 @@ CodeTable::CodeTable(const AxisSetup& setup) : setup_(setup), lines_(LinesOfAxis
 
 DecodedWord CodeTable::Decode(std::uint16_t word) const {
     DecodedWord d;
-    if (setup_.code == LineCode::Gray) {
-        // A word has at most 15 lines, as many as the table's codes.
-        d.position = GrayDecTab[word & (GrayCodeCount - 1u)] - setup_.excess;
-    } else if (setup_.code == LineCode::Bcd) {
+    if (setup_.code == AxisCode::Gray) {
+        // A word has at most 15 lines, as many as a Gray code's.
+        d.position = PositionOfGray(word) - setup_.excess;
+    } else if (setup_.code == AxisCode::Bcd) {
         int decade = 1;
         for (int shift = 0; shift < lines_; shift += 4) {
             const int digit = (word >> shift) & 0xF;
@@ -92,14 +70,14 @@ std::uint16_t CodeTable::WordAt(int position) const {
     return words_[static_cast<std::size_t>(Wrap(position, modulus_))];
 }
 
-int ModulusOf(const AxisSetup& setup) {
+int ModulusOf(bool elevation, const AxisSetup& setup) {
     if (setup.pulses > 0) {
         return setup.pulses;
     }
-    if (setup.code == LineCode::Bcd) {
-        return setup.elevation ? ElevationBcdCapacity : AzimuthBcdCapacity;
+    if (setup.code == AxisCode::Bcd) {
+        return elevation ? ElevationBcdCapacity : AzimuthBcdCapacity;
     }
-    return 1 << LinesOfAxis(setup.elevation);
+    return 1 << LinesOfAxis(elevation);
 }
 
 std::int32_t ShortWayRound(std::int32_t from, std::int32_t to, int modulus) {

@@ -1,30 +1,13 @@
 #pragma once
 
-#include "EncValues.h"
+#include "AxisSetup.h"
 
 #include <cstdint>
 #include <vector>
 
-// The code an axis is decoded in, from its "Gray" and "Bin" boxes.
-enum class LineCode : std::uint8_t { None, Gray, Bcd };
-
-const char* CodeName(LineCode code); // "Gray", "BCD", "none"
-
-// What the decoding of one axis rests on in a cycle. An axis with another setup is, for the
-// check, another experiment: its evidence starts again.
-struct AxisSetup {
-    bool elevation = false;
-    LineCode code = LineCode::None;
-    std::uint16_t pulses = 0; // positions per turn; 0: as many as the lines can carry
-    std::uint16_t excess = 0; // Gray only: the encoder puts out the code of position + excess
-    bool operator==(const AxisSetup&) const = default;
-};
-
-AxisSetup AxisSetupOf(bool elevation, const TCodeModes& modes, const TDecodeSettings& settings);
-
 // Positions of a turn: the pulses, or with 0 pulses 2^lines (Gray) or what BCD digits on the
 // axis's lines can count (8000 azimuth, 400 elevation).
-int ModulusOf(const AxisSetup& setup);
+int ModulusOf(bool elevation, const AxisSetup& setup);
 // Position difference from -> to the short way round a turn of `modulus` positions, in
 // (-modulus/2, modulus/2]: 359 -> 0 is one step on.
 std::int32_t ShortWayRound(std::int32_t from, std::int32_t to, int modulus);
@@ -52,14 +35,14 @@ struct LineArcs {
     bool Passable() const { return arcs.size() >= 3; } // an arc's two neighbours are distinct
 };
 
-// The code words a healthy encoder of this setup puts out at each position of a turn, and the
-// decoding of any word the way the window decodes it: Gray code through the program's own
-// tables (GrayTab, GrayDecTab), which a table makes sure of before its first use. Built once per
-// setup on the UI thread; read only after.
+// The code words a healthy encoder of this axis and setup puts out at each position of a turn, and
+// the decoding of any word the way the window decodes it (CycleDecoding.h). Built once per setup
+// on the UI thread; read only after.
 class CodeTable {
 public:
-    explicit CodeTable(const AxisSetup& setup);
+    CodeTable(bool elevation, const AxisSetup& setup);
 
+    bool Elevation() const { return elevation_; }
     const AxisSetup& Setup() const { return setup_; }
     int Lines() const { return lines_; }
     int Modulus() const { return modulus_; }
@@ -87,6 +70,7 @@ public:
 private:
     LineArcs BuildArcs(int bit) const;
 
+    bool elevation_ = false;
     AxisSetup setup_;
     int lines_ = 0;
     int modulus_ = 1;

@@ -13,11 +13,11 @@ constexpr int TurnSlack = 2;
 
 } // namespace
 
-int CapacityOf(const AxisSetup& setup) {
-    if (setup.code == LineCode::Bcd) {
-        return setup.elevation ? ElevationBcdCapacity : AzimuthBcdCapacity;
+int CapacityOf(bool elevation, const AxisSetup& setup) {
+    if (setup.code == AxisCode::Bcd) {
+        return elevation ? ElevationBcdCapacity : AzimuthBcdCapacity;
     }
-    return 1 << LinesOfAxis(setup.elevation);
+    return 1 << LinesOfAxis(elevation);
 }
 
 void TurnOverWatch::Feed(const DecodedWord& d) {
@@ -126,7 +126,7 @@ std::optional<SettingMistake> TurnOverWatch::FromCrossings(const TrajectoryCount
     SettingMistake m;
     m.kind = SettingMistake::Kind::TurnLength;
     m.pulses = table_.Setup().pulses;
-    m.capacity = CapacityOf(table_.Setup());
+    m.capacity = CapacityOf(table_.Elevation(), table_.Setup());
     m.turn = turn;
     m.fromSweep = true;
     return m;
@@ -136,7 +136,7 @@ std::optional<SettingMistake> TurnOverWatch::Mistake(const TrajectoryCounts& pat
     const AxisSetup& setup = table_.Setup();
     SettingMistake m;
     m.pulses = setup.pulses;
-    m.capacity = CapacityOf(setup);
+    m.capacity = CapacityOf(table_.Elevation(), setup);
     if (setup.pulses > m.capacity) {
         m.kind = SettingMistake::Kind::PulsesBeyondLines;
         return m;
@@ -160,7 +160,7 @@ std::optional<SettingMistake> TurnOverWatch::Mistake(const TrajectoryCounts& pat
     if (path.outOfRange == 0 && !wrongTurn) {
         return std::nullopt;
     }
-    if (setup.code == LineCode::Gray && exact && first != 0) {
+    if (setup.code == AxisCode::Gray && exact && first != 0) {
         m.kind = SettingMistake::Kind::Excess;
         m.excess = setup.excess + first;
         return m;

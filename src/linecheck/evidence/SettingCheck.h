@@ -28,7 +28,7 @@ struct SettingMistake {
 
 // What the lines of an axis can count in a code: 2^lines in Gray, 8000 (azimuth) and 400
 // (elevation) in BCD.
-int CapacityOf(const AxisSetup& setup);
+int CapacityOf(bool elevation, const AxisSetup& setup);
 
 // Watches where an axis's reading turns over, one cycle at a time. A turnover is a cycle whose
 // position changes by more than half a turn as read (or jumps by more than a quarter), against

@@ -7,7 +7,7 @@
 TornWordWatch::TornWordWatch(const CodeTable& table, int jumpDivisor)
     : table_(table), divisor_(jumpDivisor) {
     for (const WiringGroup& g : WiringGroups) {
-        if (g.elevation != table.Setup().elevation) {
+        if (g.elevation != table.Elevation()) {
             continue;
         }
         std::uint16_t mask = 0;

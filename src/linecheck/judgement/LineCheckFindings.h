@@ -96,7 +96,7 @@ struct AxisSymptom {
     // Stuck, Erratic, Swap, CrossSwap: when the fault held, where the check can tell (see
     // LineFinding::stretches).
     FaultStretches stretches;
-    LineCode code = LineCode::None;       // WrongCode: the code ticked
+    AxisCode code = AxisCode::None;       // WrongCode: the code ticked
     std::vector<Hypothesis> causes;       // Suspects
     std::vector<int> lines;               // UnusedActive
     int pulses = 0;                       // OutOfRange
@@ -114,7 +114,7 @@ struct AxisSymptom {
 struct AxisFindings {
     bool elevation = false;
     bool waiting = true; // no cycle taken since reset
-    LineCode code = LineCode::None;
+    AxisCode code = AxisCode::None;
     bool positionsSeen = false;
     std::int32_t lowest = 0, highest = 0; // positions seen since reset or the last setting change
     int cycles = 0;                       // since reset

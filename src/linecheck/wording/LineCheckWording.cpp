@@ -296,7 +296,7 @@ std::string NoFaultSummary(const LineCheckFindings& f) {
         }
     }
     for (const AxisFindings& a : f.axes) {
-        if (!a.waiting && a.code == LineCode::None) {
+        if (!a.waiting && a.code == AxisCode::None) {
             s += std::string(" ") + AxisName(a.elevation) +
                  " not judged: neither Gray nor Bin ticked.";
         }
@@ -383,7 +383,7 @@ std::string SymptomSentence(const AxisSymptom& s, const MomentText& moment) {
     switch (s.kind) {
     case Kind::WrongCode:
         return axis + " looks like " +
-               (s.code == LineCode::Gray ? "BCD: tick Bin." : "Gray: tick Gray.");
+               (s.code == AxisCode::Gray ? "BCD: tick Bin." : "Gray: tick Gray.");
     case Kind::Stuck:
         return StuckSentence(s, moment);
     case Kind::Erratic:
@@ -445,7 +445,7 @@ std::string SymptomInShort(const AxisSymptom& s, const MomentText& moment) {
     const std::string held = HeldWords(s.stretches, moment);
     switch (s.kind) {
     case Kind::WrongCode:
-        return s.code == LineCode::Gray ? "looks like BCD: tick Bin" : "looks like Gray: tick Gray";
+        return s.code == AxisCode::Gray ? "looks like BCD: tick Bin" : "looks like Gray: tick Gray";
     case Kind::Stuck:
         return LineName(el, s.bit) + was + Level(s.active) + held;
     case Kind::Erratic:
@@ -496,7 +496,7 @@ std::string AxisVerdictText(const LineCheckFindings& f, bool elevation, const Mo
     if (a.waiting) {
         return "waiting for cycles";
     }
-    if (a.code == LineCode::None) {
+    if (a.code == AxisCode::None) {
         return "not judged: neither Gray nor Bin ticked";
     }
     if (!a.symptoms.empty()) {

@@ -28,7 +28,7 @@ struct LineReport {
 
 struct AxisReport {
     bool elevation = false;
-    LineCode code = LineCode::None;
+    AxisCode code = AxisCode::None;
     bool positionsSeen = false;
     std::int32_t lowest = 0, highest = 0;
     int cycles = 0;

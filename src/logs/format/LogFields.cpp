@@ -1,7 +1,6 @@
 #include "LogFields.h"
 
-#include "Decode.h"
-#include "GrayTables.h"
+#include "CycleDecoding.h"
 #include "GroupWiring.h"
 
 #include <algorithm>
@@ -108,20 +107,20 @@ std::optional<FieldProblem> Group(const Field& f, int index, std::uint16_t& valu
     return std::nullopt;
 }
 
-std::optional<FieldProblem> Code(const Field& f, LogCode& code) {
+std::optional<FieldProblem> Code(const Field& f, AxisCode& code) {
     if (f.text == "Gray") {
-        code = LogCode::Gray;
+        code = AxisCode::Gray;
     } else if (f.text == "BCD") {
-        code = LogCode::Bcd;
+        code = AxisCode::Bcd;
     } else if (f.text == "none") {
-        code = LogCode::None;
+        code = AxisCode::None;
     } else {
         return ProblemAt(LogProblem::UnknownCode, f);
     }
     return std::nullopt;
 }
 
-std::optional<FieldProblem> Axis(const Field* f, LogAxis& axis) {
+std::optional<FieldProblem> Axis(const Field* f, AxisSetup& axis) {
     if (auto p = Code(f[0], axis.code)) {
         return p;
     }
@@ -131,7 +130,7 @@ std::optional<FieldProblem> Axis(const Field* f, LogAxis& axis) {
     if (auto p = Number(f[2], axis.excess)) {
         return p;
     }
-    if (axis.code == LogCode::Bcd && axis.excess != 0) {
+    if (axis.code == AxisCode::Bcd && axis.excess != 0) {
         return ProblemAt(LogProblem::ExcessWithBcd, f[2]);
     }
     return std::nullopt;
@@ -163,23 +162,18 @@ std::optional<FieldProblem> Angle(const Field& f, std::array<char, 6>& angle) {
 template <std::size_t N>
 std::optional<FieldProblem> Agrees(const std::array<Field, N>& f, std::size_t first,
                                    const LogRow& row, bool old) {
-    static const bool tables = (EnsureGrayTables(), true);
-    (void)tables;
-    TCycleValues c;
-    for (int g = 0; g < 5; ++g) {
-        const std::uint16_t v = row.Group(g);
-        (g == 0 ? c.AzLB : g == 1 ? c.AzMB : g == 2 ? c.AzHB : g == 3 ? c.ElLB : c.ElHB) = v;
-    }
-    DecodeAgain(c, ModesOf(row), SettingsOf(row), GrayDecTab, !old);
+    CycleValues c;
+    c.Groups = row.Groups;
+    DecodeAgain(c, ModesOf(row), SettingsOf(row), !old);
     for (int axis = 0; axis < 2; ++axis) {
         const bool el = axis == 1;
-        if ((el ? row.el : row.az).code == LogCode::None) {
+        if ((el ? row.el : row.az).code == AxisCode::None) {
             continue;
         }
         const std::int32_t written[] = {el ? row.ElGray : row.AzGray, el ? row.ElBin : row.AzBin};
         const std::int32_t made[] = {el ? c.ElGray : c.AzGray, el ? c.ElBin : c.AzBin};
         // The scan makes the Gray word only in Gray; in BCD it shows what an earlier cycle left.
-        const bool gray = (el ? row.el : row.az).code == LogCode::Gray;
+        const bool gray = (el ? row.el : row.az).code == AxisCode::Gray;
         for (std::size_t i = gray ? 0 : 1; i < 2; ++i) {
             if (written[i] != made[i]) {
                 return ProblemAt(LogProblem::Contradicts, f[first + 2 * i + (el ? 1 : 0)], made[i]);
@@ -244,7 +238,8 @@ std::optional<FieldProblem> Marks(const Field& f, LogMarks& marks) {
 template <std::size_t N>
 std::optional<FieldProblem> Groups(const std::array<Field, N>& f, LogRow& row) {
     for (int g = 0; g < 5; ++g) {
-        if (auto p = Group(f[static_cast<std::size_t>(1 + g)], g, row.Group(g))) {
+        if (auto p = Group(f[static_cast<std::size_t>(1 + g)], g,
+                           row.Groups.words[static_cast<std::size_t>(g)])) {
             return p;
         }
     }
@@ -302,8 +297,8 @@ std::optional<FieldProblem> OldRow(std::string_view line, LogRow& row) {
     if (auto p = Groups(f, row)) {
         return p;
     }
-    row.az = LogAxis{};
-    row.el = LogAxis{};
+    row.az = SetupAtStart;
+    row.el = SetupAtStart;
     if (auto p = Code(f[6], row.az.code)) {
         return p;
     }

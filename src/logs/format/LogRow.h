@@ -1,22 +1,11 @@
 #pragma once
 
-#include "EncValues.h"
+#include "AxisSetup.h"
+#include "CycleValues.h"
 
 #include <array>
 #include <cstdint>
 #include <string_view>
-
-// The code an axis was decoded in: its "Gray" box, its "Bin" box (BCD), or neither.
-enum class LogCode : std::uint8_t { None, Gray, Bcd };
-
-// How one axis of a cycle was decoded. The defaults are the window's at start, which a log that
-// names no settings is read with.
-struct LogAxis {
-    LogCode code = LogCode::Gray;
-    std::uint16_t pulses = 360;
-    std::uint16_t excess = 0; // 0 whenever the code is BCD: the decoding then uses none
-    bool operator==(const LogAxis&) const = default;
-};
 
 // The lines as the window's indicators order them: 0..14 are azimuth L0..L14, 15..24 elevation
 // L50..L59.
@@ -39,22 +28,20 @@ struct LogRow {
     // Milliseconds since the start of the recording (written as seconds with three decimals).
     // A reading of several recordings puts all on the first one's time line.
     std::int64_t ms = 0;
-    std::uint16_t AzLB = 0, AzMB = 0, AzHB = 0, ElLB = 0, ElHB = 0;
-    LogAxis az, el;
+    GroupValues Groups;
+    // How each axis was decoded. The defaults are the window's at start, which a log that names
+    // no settings is read with.
+    AxisSetup az = SetupAtStart, el = SetupAtStart;
     std::int32_t AzGray = 0, ElGray = 0, AzBin = 0, ElBin = 0;
     // The angle texts as the window showed them, leading spaces left out: at most 5 characters
     // and a NUL.
     std::array<char, 6> AzAngle{}, ElAngle{};
     LogMarks marks;
     bool operator==(const LogRow&) const = default;
-
-    std::uint16_t Group(int index) const; // in the columns' order: AzLB, AzMB, AzHB, ElLB, ElHB
-    std::uint16_t& Group(int index);
 };
 
-LogAxis AxisOf(bool elevation, const TCodeModes& modes, const TDecodeSettings& settings);
-TCodeModes ModesOf(const LogRow& row);
-TDecodeSettings SettingsOf(const LogRow& row);
+CodeModes ModesOf(const LogRow& row);
+DecodeSettings SettingsOf(const LogRow& row);
 
 // The columns of a log, in order.
 inline constexpr std::array<std::string_view, 19> LogColumns{

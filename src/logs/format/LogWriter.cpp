@@ -20,9 +20,9 @@ void AppendSeconds(std::string& s, std::int64_t ms) {
     s += static_cast<char>('0' + fraction % 10);
 }
 
-void AppendAxis(std::string& s, const LogAxis& axis) {
+void AppendAxis(std::string& s, const AxisSetup& axis) {
     s += ',';
-    s += CodeWord(axis.code);
+    s += CodeName(axis.code);
     s += ',';
     AppendNumber(s, axis.pulses);
     s += ',';
@@ -63,22 +63,11 @@ std::array<char, 6> AngleOf(std::string_view text) {
 
 } // namespace
 
-std::string_view CodeWord(LogCode code) {
-    switch (code) {
-    case LogCode::Gray:
-        return "Gray";
-    case LogCode::Bcd:
-        return "BCD";
-    default:
-        return "none";
-    }
-}
-
 void AppendRow(std::string& s, const LogRow& row) {
     AppendSeconds(s, row.ms);
     for (int g = 0; g < 5; ++g) {
         s += ',';
-        AppendNumber(s, row.Group(g));
+        AppendNumber(s, row.Groups.words[static_cast<std::size_t>(g)]);
     }
     AppendAxis(s, row.az);
     AppendAxis(s, row.el);
@@ -95,16 +84,12 @@ void AppendRow(std::string& s, const LogRow& row) {
     s += '\n';
 }
 
-LogRow RowOf(const TShownValues& shown, std::int64_t ms, const LogMarks& marks) {
+LogRow RowOf(const ShownCycle& shown, std::int64_t ms, const LogMarks& marks) {
     LogRow row;
     row.ms = ms;
-    row.AzLB = shown.AzLB;
-    row.AzMB = shown.AzMB;
-    row.AzHB = shown.AzHB;
-    row.ElLB = shown.ElLB;
-    row.ElHB = shown.ElHB;
-    row.az = AxisOf(false, shown.Modes, shown.Settings);
-    row.el = AxisOf(true, shown.Modes, shown.Settings);
+    row.Groups = shown.Groups;
+    row.az = AxisSetupOf(false, shown.Modes, shown.Settings);
+    row.el = AxisSetupOf(true, shown.Modes, shown.Settings);
     row.AzGray = shown.AzGray;
     row.ElGray = shown.ElGray;
     row.AzBin = shown.AzBin;
@@ -115,7 +100,7 @@ LogRow RowOf(const TShownValues& shown, std::int64_t ms, const LogMarks& marks) 
     return row;
 }
 
-LogRow CycleRows::Next(const TShownValues& shown, LogMarks marks) {
+LogRow CycleRows::Next(const ShownCycle& shown, LogMarks marks) {
     // A cycle completed just before the recording began counts from its start.
     const auto since =
         std::chrono::duration_cast<std::chrono::milliseconds>(shown.CycleTime - start_);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EncValues.h"
+#include "CycleValues.h"
 #include "LogRow.h"
 
 #include <chrono>
@@ -8,15 +8,12 @@
 #include <string>
 #include <string_view>
 
-// The words of the code and marks columns.
-std::string_view CodeWord(LogCode code); // "Gray", "BCD", "none"
-
 // Appends one row as a line of the log, ending in a newline. Numbers in ASCII digits with "."
 // whatever the locale.
 void AppendRow(std::string& out, const LogRow& row);
 
 // The row of a cycle the window showed, at a time since the recording's start.
-LogRow RowOf(const TShownValues& shown, std::int64_t ms, const LogMarks& marks = {});
+LogRow RowOf(const ShownCycle& shown, std::int64_t ms, const LogMarks& marks = {});
 
 // Turns the cycles of one recording into rows: the time since the recording's start, and a gap
 // mark wherever cycles are missing before a row (their numbers jump: stale cycles, or cycles
@@ -25,7 +22,7 @@ class CycleRows {
 public:
     explicit CycleRows(std::chrono::steady_clock::time_point start) : start_(start) {}
 
-    LogRow Next(const TShownValues& shown, LogMarks marks = {});
+    LogRow Next(const ShownCycle& shown, LogMarks marks = {});
     // The next row gets a gap mark whatever its number.
     void MarkGap() { gapPending_ = true; }
 

@@ -1,18 +1,14 @@
 #include "LogCycles.h"
 
-TShownValues ShownValuesOf(const LogRow& row, std::uint64_t cycle) {
-    TShownValues shown;
-    shown.AzLB = row.AzLB;
-    shown.AzMB = row.AzMB;
-    shown.AzHB = row.AzHB;
-    shown.ElLB = row.ElLB;
-    shown.ElHB = row.ElHB;
+ShownCycle ShownValuesOf(const LogRow& row, std::uint64_t cycle) {
+    ShownCycle shown;
+    shown.Groups = row.Groups;
     shown.AzGray = row.AzGray;
     shown.ElGray = row.ElGray;
     shown.AzBin = row.AzBin;
     shown.ElBin = row.ElBin;
-    shown.AzDegStr = TShortText(row.AzAngle.data());
-    shown.ElDegStr = TShortText(row.ElAngle.data());
+    shown.AzDegStr = ShortText(row.AzAngle.data());
+    shown.ElDegStr = ShortText(row.ElAngle.data());
     shown.Cycle = cycle;
     shown.Modes = ModesOf(row);
     shown.Settings = SettingsOf(row);
@@ -20,7 +16,7 @@ TShownValues ShownValuesOf(const LogRow& row, std::uint64_t cycle) {
     return shown;
 }
 
-TShownValues LogCycles::Next(const LogRow& row) {
+ShownCycle LogCycles::Next(const LogRow& row) {
     const bool gap = row.marks.gap || (lastMs_ && row.ms - *lastMs_ > GapWithoutMark.count());
     cycle_ += gap && lastMs_ ? 2 : 1;
     lastMs_ = row.ms;

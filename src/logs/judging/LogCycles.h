@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EncValues.h"
+#include "CycleValues.h"
 #include "LogRow.h"
 
 #include <chrono>
@@ -18,7 +18,7 @@ public:
     // as in the logs of "Save log…", which carry no marks.
     static constexpr std::chrono::milliseconds GapWithoutMark{5000};
 
-    TShownValues Next(const LogRow& row);
+    ShownCycle Next(const LogRow& row);
 
 private:
     std::uint64_t cycle_ = 0;
@@ -26,4 +26,4 @@ private:
 };
 
 // The cycle a row holds, numbered `cycle`, at `ms` on the steady clock's scale from its zero.
-TShownValues ShownValuesOf(const LogRow& row, std::uint64_t cycle);
+ShownCycle ShownValuesOf(const LogRow& row, std::uint64_t cycle);

@@ -20,7 +20,7 @@ void LogJudging::Row(const LogRow& row) {
     if (cancel_ && cancel_->load(std::memory_order_relaxed)) {
         return;
     }
-    const TShownValues cycle = cycles_.Next(row);
+    const ShownCycle cycle = cycles_.Next(row);
     const bool gap = lastCycle_ && cycle.Cycle != *lastCycle_ + 1;
     lastCycle_ = cycle.Cycle;
     if (judgement_.rows == 0) {

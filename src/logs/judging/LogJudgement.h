@@ -32,7 +32,7 @@ struct LogJudgement {
     int gaps = 0;        // gaps in the log, each one judged as the end of a stretch
     int wiggleTests = 0; // wiggle tests started in the log
     // The settings the last row was decoded with, per axis (azimuth, elevation).
-    std::array<LogAxis, 2> settings{};
+    std::array<AxisSetup, 2> settings{};
     // The check as the log left it: its record holds the log's last hour, for the trace.
     std::shared_ptr<const LineCheck> check;
     // Both axes' positions over the whole log.

@@ -1,13 +1,13 @@
 #include "TraceOverview.h"
 
-void TraceOverview::Add(const TShownValues& cycle, double seconds, bool gap) {
+void TraceOverview::Add(const ShownCycle& cycle, double seconds, bool gap) {
     last_ = seconds;
     const AxisSetup setup = AxisSetupOf(elevation_, cycle.Modes, cycle.Settings);
     if (gap) {
         havePrevious_ = false;
         pendingGap_ = true;
     }
-    if (setup.code == LineCode::None) {
+    if (setup.code == AxisCode::None) {
         havePrevious_ = false;
         pendingGap_ = true;
         return;
@@ -15,7 +15,7 @@ void TraceOverview::Add(const TShownValues& cycle, double seconds, bool gap) {
     OverviewPoint p;
     p.seconds = seconds;
     p.position = (elevation_ ? cycle.ElBin : cycle.AzBin) - setup.excess;
-    const int modulus = ModulusOf(setup);
+    const int modulus = ModulusOf(elevation_, setup);
     p.jump = havePrevious_ && previousSetup_ == setup &&
              IsJumpOf(ShortWayRound(previous_, p.position, modulus), modulus, divisor_);
     if (p.jump && !firstJump_) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CodeTable.h"
-#include "EncValues.h"
+#include "CycleValues.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -27,7 +27,7 @@ public:
     TraceOverview(bool elevation, int jumpDivisor) : elevation_(elevation), divisor_(jumpDivisor) {}
 
     // One cycle, `seconds` after the log's first row; `gap` when cycles are missing before it.
-    void Add(const TShownValues& cycle, double seconds, bool gap);
+    void Add(const ShownCycle& cycle, double seconds, bool gap);
 
     bool Elevation() const { return elevation_; }
     const std::vector<OverviewPoint>& Points() const { return points_; }

@@ -102,11 +102,11 @@ void Recorder::Stop() {
     mailbox_->PutForRecording(Item(ToRecording::Kind::Stop));
 }
 
-void Recorder::Record(const TShownValues& shown) {
+void Recorder::Record(const ShownCycle& shown) {
     RecordMarked(shown, {});
 }
 
-void Recorder::RecordMarked(const TShownValues& shown, const LogMarks& marks) {
+void Recorder::RecordMarked(const ShownCycle& shown, const LogMarks& marks) {
     if (!recording_) {
         return;
     }

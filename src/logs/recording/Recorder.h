@@ -1,7 +1,7 @@
 #pragma once
 
+#include "CycleValues.h"
 #include "DiskWatch.h"
-#include "EncValues.h"
 #include "RecordingEvents.h"
 #include "RecordingMailbox.h"
 #include "RecordingWorker.h"
@@ -43,9 +43,9 @@ public:
     static RecordingWorker::Setup StandardSetup(std::string program, std::string port);
 
 public slots:
-    void Record(const TShownValues& shown);
+    void Record(const ShownCycle& shown);
     // The same, with what happened before this cycle that the cycle itself does not carry.
-    void RecordMarked(const TShownValues& shown, const LogMarks& marks);
+    void RecordMarked(const ShownCycle& shown, const LogMarks& marks);
 
 signals:
     void StatusChanged(const RecordingStatus& status);

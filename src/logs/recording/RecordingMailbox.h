@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EncValues.h"
+#include "CycleValues.h"
 #include "LogRow.h"
 #include "RecordingEvents.h"
 
@@ -27,7 +27,7 @@ public:
         Kind kind = Kind::Cycle;
         std::string folder; // Start
         int generation = 0; // Start: the recorder's count of its starts
-        TShownValues cycle; // Cycle
+        ShownCycle cycle;   // Cycle
         LogMarks marks;     // Cycle: the wiggle test's start or stop before it
     };
     struct ToRecorder {

@@ -104,7 +104,7 @@ std::optional<RecordingStop> RecordingSession::OpenFile(TimePoint now) {
     return std::nullopt;
 }
 
-std::optional<RecordingStop> RecordingSession::Append(const TShownValues& shown,
+std::optional<RecordingStop> RecordingSession::Append(const ShownCycle& shown,
                                                       const LogMarks& marks) {
     if (!Recording()) {
         return std::nullopt;
@@ -122,7 +122,7 @@ std::optional<RecordingStop> RecordingSession::Append(const TShownValues& shown,
     const std::chrono::milliseconds slept = SleptSinceStart();
     rowMarks.gap = rowMarks.gap || slept != lastSlept_;
     lastSlept_ = slept;
-    TShownValues stamped = shown;
+    ShownCycle stamped = shown;
     stamped.CycleTime += slept;
     AppendRow(pending_, rows_.Next(stamped, rowMarks));
     ++rowCount_;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EncValues.h"
+#include "CycleValues.h"
 #include "LogHeader.h"
 #include "LogWriter.h"
 #include "RecordingClock.h"
@@ -30,7 +30,7 @@ public:
     // Starts writing into an existing folder. program and port go into the header.
     std::optional<RecordingStop> Start(const std::string& folder, const std::string& program,
                                        const std::string& port);
-    std::optional<RecordingStop> Append(const TShownValues& shown, const LogMarks& marks = {});
+    std::optional<RecordingStop> Append(const ShownCycle& shown, const LogMarks& marks = {});
     // Flushes and syncs when they are due; for the times no cycle comes.
     std::optional<RecordingStop> Tick();
     // Writes what is waiting, syncs and closes. Returns how the recording ended.

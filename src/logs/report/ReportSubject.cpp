@@ -76,8 +76,8 @@ ReportSubject LiveReportSubject(const LineCheck& check, const std::string& port,
         s.checked.emplace_back(
             "Time span", SpanText(utcOf(record[0].CycleTime), utcOf(record.Back().CycleTime)));
         const RecordedCycle& last = record.Back();
-        s.settings = {AxisOf(false, last.Modes(), last.Settings),
-                      AxisOf(true, last.Modes(), last.Settings)};
+        s.settings = {AxisSetupOf(false, last.Modes(), last.Settings),
+                      AxisSetupOf(true, last.Modes(), last.Settings)};
     }
     s.checked.emplace_back("Cycles", std::to_string(s.findings.cycles) +
                                          " checked since the check started or was reset");

@@ -27,7 +27,7 @@ struct ReportSubject {
     LineCheckFindings findings;
     MomentText moment; // the words for the findings' moments: their local time of day
     bool settingsKnown = true;
-    std::array<LogAxis, 2> settings{}; // azimuth, elevation
+    std::array<AxisSetup, 2> settings{}; // azimuth, elevation
     // The wiggle test: a sentence on what ran, and for the live check its result when one ran.
     std::string wiggleSummary;
     std::optional<WiggleReport> wiggle;

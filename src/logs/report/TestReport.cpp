@@ -26,8 +26,8 @@ QString Cell(const QString& text, bool header = false) {
     return header ? "<th align=\"left\">" + text + "</th>" : "<td>" + text + "</td>";
 }
 
-QString Settings(const LogAxis& axis) {
-    return Cell(Html(std::string(CodeWord(axis.code)))) + Cell(QString::number(axis.pulses)) +
+QString Settings(const AxisSetup& axis) {
+    return Cell(Html(std::string(CodeName(axis.code)))) + Cell(QString::number(axis.pulses)) +
            Cell(QString::number(axis.excess));
 }
 
@@ -69,9 +69,9 @@ QString ReportHtml(const ReportSubject& subject, const QString& pictureUrl) {
         h += "<tr>" + Cell("Az") + Settings(j.settings[0]) + "</tr>";
         h += "<tr>" + Cell("El") + Settings(j.settings[1]) + "</tr>";
     } else {
-        h += "<tr>" + Cell("Az") + Cell(Html(std::string(CodeWord(j.settings[0].code)))) +
+        h += "<tr>" + Cell("Az") + Cell(Html(std::string(CodeName(j.settings[0].code)))) +
              Cell("unknown") + Cell("unknown") + "</tr>";
-        h += "<tr>" + Cell("El") + Cell(Html(std::string(CodeWord(j.settings[1].code)))) +
+        h += "<tr>" + Cell("El") + Cell(Html(std::string(CodeName(j.settings[1].code)))) +
              Cell("unknown") + Cell("unknown") + "</tr>";
     }
     h += "</table>";

@@ -19,7 +19,7 @@ QString Text(const std::string& s) {
     return QString::fromStdString(s);
 }
 
-QJsonObject AxisOf(const TShownValues& cycle, bool elevation) {
+QJsonObject AxisOf(const ShownCycle& cycle, bool elevation) {
     const AxisSetup setup = AxisSetupOf(elevation, cycle.Modes, cycle.Settings);
     const std::string_view angle = (elevation ? cycle.ElDegStr : cycle.AzDegStr).View();
     QJsonObject axis{
@@ -28,7 +28,7 @@ QJsonObject AxisOf(const TShownValues& cycle, bool elevation) {
         {"position", elevation ? cycle.ElBin : cycle.AzBin},
         {"code", QString::fromLatin1(CodeName(setup.code))},
     };
-    if (setup.code == LineCode::Gray) {
+    if (setup.code == AxisCode::Gray) {
         axis.insert("gray", elevation ? cycle.ElGray : cycle.AzGray);
     }
     return axis;
@@ -60,7 +60,7 @@ RemoteMessage HelloMessage() {
     return Message(QStringLiteral("hello"), {{"lines", lines}}, true);
 }
 
-RemoteMessage CycleMessage(const TShownValues& cycle) {
+RemoteMessage CycleMessage(const ShownCycle& cycle) {
     QString levels(RemoteLineCount, QChar('1'));
     for (int i = 0; i < RemoteLineCount; ++i) {
         if (LineActiveIn(cycle, i)) {

@@ -26,7 +26,7 @@
 //
 // Kept messages are sent again to every page as it connects.
 RemoteMessage HelloMessage();
-RemoteMessage CycleMessage(const TShownValues& cycle);
+RemoteMessage CycleMessage(const ShownCycle& cycle);
 RemoteMessage CheckMessage(const std::string& verdict,
                            const std::array<std::string, EncoderLineCount>& lineTexts);
 // The line check's findings in the words the window shows.

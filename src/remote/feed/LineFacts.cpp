@@ -20,9 +20,8 @@ const std::array<LineFact, RemoteLineCount>& RemoteLines() {
     return lines;
 }
 
-bool LineActiveIn(const TShownValues& cycle, int index) {
+bool LineActiveIn(const ShownCycle& cycle, int index) {
     const WiredLine& line = WiredLines[static_cast<std::size_t>(index)];
-    const unsigned word = line.elevation ? unsigned(cycle.ElLB) + cycle.ElHB
-                                         : unsigned(cycle.AzLB) + cycle.AzMB + cycle.AzHB;
+    const unsigned word = cycle.Groups.Word(line.elevation);
     return ((word >> line.bit) & 1u) != 0;
 }

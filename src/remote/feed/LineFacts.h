@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EncValues.h"
+#include "CycleValues.h"
 
 #include <QString>
 #include <array>
@@ -21,4 +21,4 @@ const std::array<LineFact, RemoteLineCount>& RemoteLines();
 
 // Whether the line at that index was active (low) in the cycle: its bit in the axis's group
 // values, which carry the active lines with power-of-two weights.
-bool LineActiveIn(const TShownValues& cycle, int index);
+bool LineActiveIn(const ShownCycle& cycle, int index);

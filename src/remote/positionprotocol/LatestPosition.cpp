@@ -1,33 +1,33 @@
 #include "LatestPosition.h"
 
-#include "Decode.h"
+#include "AxisSetup.h"
+#include "CycleDecoding.h"
 
 #include <limits>
 
 namespace {
 
-// The decoder's own expression: in BCD the excess a cycle was decoded with is 0.
-double AngleOfAxis(bool gray, bool bcd, std::uint16_t pulses, std::int32_t position,
-                   std::uint16_t excess) {
-    if (!gray && !bcd) {
+// The decoder's own expression, in the axis's setup as the cycle was decoded in it.
+double AngleOfAxis(bool elevation, const ShownCycle& s) {
+    const AxisSetup setup = AxisSetupOf(elevation, s.Modes, s.Settings);
+    if (setup.code == AxisCode::None) {
         return std::numeric_limits<double>::quiet_NaN();
     }
-    return AngleOf(pulses, position - static_cast<std::int32_t>(excess));
+    const std::int32_t position = elevation ? s.ElBin : s.AzBin;
+    return AngleOf(setup.pulses, position - static_cast<std::int32_t>(setup.excess));
 }
 
 } // namespace
 
-double AzimuthOf(const TShownValues& s) {
-    return AngleOfAxis(s.Modes.AzGray, s.Modes.AzBin, s.Settings.AzPuls, s.AzBin,
-                       s.Settings.AzExcess);
+double AzimuthOf(const ShownCycle& s) {
+    return AngleOfAxis(false, s);
 }
 
-double ElevationOf(const TShownValues& s) {
-    return AngleOfAxis(s.Modes.ElGray, s.Modes.ElBin, s.Settings.ElPuls, s.ElBin,
-                       s.Settings.ElExcess);
+double ElevationOf(const ShownCycle& s) {
+    return AngleOfAxis(true, s);
 }
 
-void LatestPosition::Take(const TShownValues& shown) {
+void LatestPosition::Take(const ShownCycle& shown) {
     azimuth_ = AzimuthOf(shown);
     elevation_ = ElevationOf(shown);
     cycleTime_ = shown.CycleTime;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EncValues.h"
+#include "CycleValues.h"
 #include "PositionState.h"
 
 #include <chrono>
@@ -15,14 +15,14 @@ inline constexpr std::chrono::seconds StaleAfter{2};
 // values decoded with the pulses and excess it was decoded with, to the same double. An axis
 // decoded in neither code gets NaN: the window then still shows an earlier cycle's angle, which
 // is not where the encoder stands now.
-double AzimuthOf(const TShownValues& shown);
-double ElevationOf(const TShownValues& shown);
+double AzimuthOf(const ShownCycle& shown);
+double ElevationOf(const ShownCycle& shown);
 
 // The last shown cycle's angles and when its values were complete. Kept by a server on its own
 // thread, fed by the queued copies of shown cycles; each step costs two multiplications.
 class LatestPosition {
 public:
-    void Take(const TShownValues& shown);
+    void Take(const ShownCycle& shown);
     // The position to serve at `now` (on the same steady clock as the cycles' CycleTime).
     PositionState At(std::chrono::steady_clock::time_point now) const;
 

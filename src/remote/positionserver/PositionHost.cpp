@@ -13,7 +13,7 @@ ToServer Item(ToServer::Kind kind) {
     return item;
 }
 
-ToServer CycleItem(const TShownValues& shown) {
+ToServer CycleItem(const ShownCycle& shown) {
     ToServer item = Item(ToServer::Kind::Cycle);
     item.shown = shown;
     return item;
@@ -125,7 +125,7 @@ void PositionHost::Stop() {
     }
 }
 
-void PositionHost::Publish(const TShownValues& shown) {
+void PositionHost::Publish(const ShownCycle& shown) {
     if (active_) {
         mailbox_->PutForServer(CycleItem(shown));
     } else {

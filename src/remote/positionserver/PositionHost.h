@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EncValues.h"
+#include "CycleValues.h"
 #include "ListenSettings.h"
 #include "PositionLimits.h"
 #include "PositionMailbox.h"
@@ -30,7 +30,7 @@ public:
     void Stop();
     // The newest shown cycle. While the server is off only the newest is kept here, and handed
     // over at the next start.
-    void Publish(const TShownValues& shown);
+    void Publish(const ShownCycle& shown);
 
     // Whether a start was asked for and has not failed or been stopped since.
     bool Active() const { return active_; }
@@ -50,7 +50,7 @@ private:
     std::shared_ptr<PositionMailbox> mailbox_;
     PositionServer* server_; // owned by thread_, deleted in its own thread as the thread ends
     ServerThread thread_;
-    std::optional<TShownValues> keptWhileOff_;
+    std::optional<ShownCycle> keptWhileOff_;
     bool active_ = false;
     int clients_ = 0;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EncValues.h"
+#include "CycleValues.h"
 #include "ListenSettings.h"
 #include "ThreadMailbox.h"
 
@@ -13,7 +13,7 @@ struct PositionToServer {
     enum class Kind { Start, Stop, Cycle };
     Kind kind = Kind::Cycle;
     ListenSettings settings; // Start
-    TShownValues shown{};    // Cycle
+    ShownCycle shown{};    // Cycle
 };
 
 // What the position server reports to the UI thread.

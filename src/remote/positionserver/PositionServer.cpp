@@ -48,7 +48,7 @@ void PositionServer::Stop() {
     }
 }
 
-void PositionServer::Take(const TShownValues& shown) {
+void PositionServer::Take(const ShownCycle& shown) {
     latest_.Take(shown);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ConnectionPlaces.h"
-#include "EncValues.h"
+#include "CycleValues.h"
 #include "LatestPosition.h"
 #include "ListenSettings.h"
 #include "PositionLimits.h"
@@ -30,7 +30,7 @@ public:
     void Start(const ListenSettings& settings);
     void Stop();
     // The newest shown cycle; kept whether the server runs or not.
-    void Take(const TShownValues& shown);
+    void Take(const ShownCycle& shown);
 
     bool Running() const;
     int Clients() const { return clients_.Taken(); }

@@ -23,6 +23,13 @@ std::string CycleLogOf(const std::vector<CycleEntry>& cycles, const LogHeader& h
 }
 
 bool WriteWholeFile(const QString& path, const std::string& text, QString& error) {
+    return WriteWholeFile(path, text, error, [](QIODevice& file, const char* data, qint64 size) {
+        return file.write(data, size);
+    });
+}
+
+bool WriteWholeFile(const QString& path, const std::string& text, QString& error,
+                    const FileWrite& write) {
     // QSaveFile writes into a temporary file in the same folder and renames it on commit; one
     // that is destroyed uncommitted removes its temporary file.
     QSaveFile file(path);
@@ -30,9 +37,10 @@ bool WriteWholeFile(const QString& path, const std::string& text, QString& error
         error = file.errorString();
         return false;
     }
-    if (file.write(text.data(), static_cast<qint64>(text.size())) !=
+    if (write(file, text.data(), static_cast<qint64>(text.size())) !=
         static_cast<qint64>(text.size())) {
-        error = file.errorString();
+        error = file.error() != QFileDevice::NoError ? file.errorString()
+                                                     : QStringLiteral("not all of it was written");
         file.cancelWriting();
         return false;
     }

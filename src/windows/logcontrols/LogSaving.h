@@ -4,9 +4,11 @@
 #include "LogHeader.h"
 #include "WorkTimer.h"
 
+#include <QIODevice>
 #include <QObject>
 #include <QString>
 #include <QThread>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -16,10 +18,17 @@
 // time counted from the first cycle, with a gap mark where the cycles' numbers jump.
 std::string CycleLogOf(const std::vector<CycleEntry>& cycles, const LogHeader& header);
 
+// Puts `size` bytes into the file being written and returns how many went in, or -1, as
+// QIODevice::write does. The program writes with QIODevice::write; tests pass one that fails
+// part-way, as a full disk or a pulled USB stick does (root may write to any folder).
+using FileWrite = std::function<qint64(QIODevice& file, const char* data, qint64 size)>;
+
 // Writes `text` to `path` whole or not at all: into a temporary file beside it, renamed over the
 // path once complete, so a file already there keeps what it held until then. On failure returns
-// false and says why in `error`.
+// false and says why in `error`. This is how "Save log…" writes.
 bool WriteWholeFile(const QString& path, const std::string& text, QString& error);
+bool WriteWholeFile(const QString& path, const std::string& text, QString& error,
+                    const FileWrite& write);
 
 // Saves a copy of the record as a cycle log on a thread of its own. The caller's thread (the UI
 // thread) only copies the entries, a slice per turn of its event loop: an hour's record is

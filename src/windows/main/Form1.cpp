@@ -7,7 +7,7 @@
 #include <QCloseEvent>
 #include <QTimer>
 
-TForm1::TForm1(IoPort& io, TFormTiming timing, QWidget* parent)
+TForm1::TForm1(IoPort& io, ScanTiming timing, QWidget* parent)
     : QWidget(parent), timing_(std::move(timing)) {
     setObjectName(QStringLiteral("Form1"));
     CreateControls();
@@ -126,13 +126,13 @@ void TForm1::SetGroupIndicators(const TakenLines& lines) {
     }
 }
 
-void TForm1::WerteAnzeigen(const TShownValues& v) {
+void TForm1::WerteAnzeigen(const ShownCycle& v) {
     const auto n = [](auto value) { return QString::number(value); };
-    LabelIc1->SetCaption("Az-LB=" + n(v.AzLB));
-    LabelIc2->SetCaption("Az-MB=" + n(v.AzMB));
-    LabelIc3->SetCaption("Az-HB=" + n(v.AzHB));
-    LabelIc4->SetCaption("El-LB=" + n(v.ElLB));
-    LabelIc5->SetCaption("El-HB=" + n(v.ElHB));
+    LabelIc1->SetCaption("Az-LB=" + n(v.Groups.AzLB()));
+    LabelIc2->SetCaption("Az-MB=" + n(v.Groups.AzMB()));
+    LabelIc3->SetCaption("Az-HB=" + n(v.Groups.AzHB()));
+    LabelIc4->SetCaption("El-LB=" + n(v.Groups.ElLB()));
+    LabelIc5->SetCaption("El-HB=" + n(v.Groups.ElHB()));
     LabelGrayAz->SetCaption(v.Modes.AzGray ? "AzGray=" + n(v.AzGray) : QStringLiteral("AzGray= "));
     LabelGrayEl->SetCaption(v.Modes.ElGray ? "ElGray=" + n(v.ElGray) : QStringLiteral("ElGray= "));
     LabelBinAz->SetCaption("AzBin=" + n(v.AzBin));

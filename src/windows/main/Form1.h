@@ -23,7 +23,7 @@ class TSerThread;
 // The waits the window's parts use: the port poll's 1 ms, the scan worker's settle times and
 // the steps of its wait for a fresh status read, and the clock the port component and the worker
 // share. Tests replace them to run in virtual time.
-struct TFormTiming {
+struct ScanTiming {
     MilliSleep idlePoll = RealMilliSleep;
     MilliSleep scan = RealMilliSleep;
     MonotonicClock clock = RealMonotonicClock;
@@ -41,11 +41,11 @@ public:
     static constexpr QSize DesignClientSize{438, 228};
     static constexpr QPoint DesignPosition{402, 193};
 
-    explicit TForm1(IoPort& io, TFormTiming timing = {}, QWidget* parent = nullptr);
+    explicit TForm1(IoPort& io, ScanTiming timing = {}, QWidget* parent = nullptr);
     ~TForm1() override;
 
     // The value display, fed by the scan worker's hand-overs.
-    void WerteAnzeigen(const TShownValues& values);
+    void WerteAnzeigen(const ShownCycle& values);
     void SetIndicator(int indicator, const QString& text);
     // A group's five indicators, in the order the worker took the lines: "0" for an active
     // (low) line, "1" for an inactive one.
@@ -90,13 +90,13 @@ public:
 signals:
     // Emitted by WerteAnzeigen once the window shows a cycle, with that cycle's copy, for the
     // windows that follow the cycles too. UI thread.
-    void ValuesShown(const TShownValues& values);
+    void ValuesShown(const ShownCycle& values);
 
 protected:
     // The one write of the four code flags the worker reads: each value stored here is what a
     // cycle may decode with. Virtual so that tests can check every value at the moment it is
     // stored.
-    virtual void StoreModeFlags(const TCodeModes& modes);
+    virtual void StoreModeFlags(const CodeModes& modes);
 
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -114,7 +114,7 @@ private:
     void ExitSettingField(QLineEdit* field, std::atomic<std::uint16_t>& setting,
                           const QString& textWhenInvalid);
 
-    TFormTiming timing_;
+    ScanTiming timing_;
     Anchors anchors_;
     std::array<TLabel*, AzimuthLineCount> azIndicators_{};
     std::array<TLabel*, ElevationLineCount> elIndicators_{};

@@ -118,10 +118,10 @@ void TForm1::CodeBoxChanged(TCheckBox* box, TCheckBox* partner) {
 
 // The worker reads the four flags once per cycle from its own thread, as one value.
 void TForm1::MirrorModeFlags() {
-    StoreModeFlags(TCodeModes{CheckBoxAzGray->isChecked(), CheckBoxAzBin->isChecked(),
-                              CheckBoxElGray->isChecked(), CheckBoxElBin->isChecked()});
+    StoreModeFlags(CodeModes{CheckBoxAzGray->isChecked(), CheckBoxAzBin->isChecked(),
+                             CheckBoxElGray->isChecked(), CheckBoxElBin->isChecked()});
 }
 
-void TForm1::StoreModeFlags(const TCodeModes& modes) {
+void TForm1::StoreModeFlags(const CodeModes& modes) {
     ModeFlags.Store(modes);
 }

@@ -47,7 +47,7 @@ PortErrorWindow::PortErrorWindow(QWidget* parent) : QWidget(parent, Qt::Window) 
     layout->addWidget(buttons);
 }
 
-void PortErrorWindow::Update(const TPortFailureReport& report) {
+void PortErrorWindow::Update(const PortFailureReport& report) {
     const PortErrorWindowText text = PortErrorWindowTextOf(report);
     const auto set = [](QLabel* label, const std::string& s) {
         const QString shown = QString::fromStdString(s);

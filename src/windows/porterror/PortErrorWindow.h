@@ -13,7 +13,7 @@ class PortErrorWindow : public QWidget {
 public:
     explicit PortErrorWindow(QWidget* parent = nullptr);
 
-    void Update(const TPortFailureReport& report);
+    void Update(const PortFailureReport& report);
 
 private:
     QLabel* headline_;

@@ -5,7 +5,7 @@
 
 #include "Decode.h"
 #include "EncoderWiring.h"
-#include "GrayTables.h"
+#include "ScanGrayTables.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -19,37 +19,36 @@ struct Lines {
 
 // A cycle as the scan hands it over: the lines taken into the program-wide record's groups,
 // decoded by the scan's decoding. `v` carries over from cycle to cycle, as the scan's does.
-TShownValues ScannedCycle(TEncValues& v, Lines lines, TCodeModes modes, TDecodeSettings settings,
-                          std::uint64_t cycle) {
-    EnsureGrayTables();
-    v.AzLB = lines.az & 0x1F;
-    v.AzMB = lines.az & 0x3E0;
-    v.AzHB = lines.az & 0x7C00;
-    v.ElLB = lines.el & 0x1F;
-    v.ElHB = lines.el & 0x3E0;
-    v.AzLBBcd = BcdValueOf(v.AzLB);
-    v.AzMBBcd = BcdValueOf(v.AzMB);
-    v.AzHBBcd = BcdValueOf(v.AzHB);
-    v.ElLBBcd = BcdValueOf(v.ElLB);
-    v.ElHBBcd = BcdValueOf(v.ElHB);
+ShownCycle ScannedCycle(TEncValues& v, Lines lines, CodeModes modes, DecodeSettings settings,
+                        std::uint64_t cycle) {
+    v.Groups.AzLB() = lines.az & 0x1F;
+    v.Groups.AzMB() = lines.az & 0x3E0;
+    v.Groups.AzHB() = lines.az & 0x7C00;
+    v.Groups.ElLB() = lines.el & 0x1F;
+    v.Groups.ElHB() = lines.el & 0x3E0;
+    v.AzLBBcd = BcdValueOf(v.Groups.AzLB());
+    v.AzMBBcd = BcdValueOf(v.Groups.AzMB());
+    v.AzHBBcd = BcdValueOf(v.Groups.AzHB());
+    v.ElLBBcd = BcdValueOf(v.Groups.ElLB());
+    v.ElHBBcd = BcdValueOf(v.Groups.ElHB());
     v.AzPuls = settings.AzPuls;
     v.ElPuls = settings.ElPuls;
     v.AzExcess = settings.AzExcess;
     v.ElExcess = settings.ElExcess;
     v.Cycle = cycle;
     v.GlitchLines = static_cast<std::uint32_t>(cycle % 3) << 7;
-    const TDecodeSettings used = DecodeAxis(v, modes, GrayDecTab);
-    TShownValues shown = ShownValuesOf(v, modes, used);
+    const DecodeSettings used = DecodeAxis(v, modes, ScanTables().inverse);
+    ShownCycle shown = ShownValuesOf(v, modes, used);
     shown.CycleTime = std::chrono::steady_clock::time_point(std::chrono::milliseconds(270 * cycle));
     return shown;
 }
 
-void ExpectSame(const TShownValues& shown, const CycleEntry& back, const std::string& name) {
-    EXPECT_EQ(back.AzLB, shown.AzLB) << name;
-    EXPECT_EQ(back.AzMB, shown.AzMB) << name;
-    EXPECT_EQ(back.AzHB, shown.AzHB) << name;
-    EXPECT_EQ(back.ElLB, shown.ElLB) << name;
-    EXPECT_EQ(back.ElHB, shown.ElHB) << name;
+void ExpectSame(const ShownCycle& shown, const CycleEntry& back, const std::string& name) {
+    EXPECT_EQ(back.Groups.AzLB(), shown.Groups.AzLB()) << name;
+    EXPECT_EQ(back.Groups.AzMB(), shown.Groups.AzMB()) << name;
+    EXPECT_EQ(back.Groups.AzHB(), shown.Groups.AzHB()) << name;
+    EXPECT_EQ(back.Groups.ElLB(), shown.Groups.ElLB()) << name;
+    EXPECT_EQ(back.Groups.ElHB(), shown.Groups.ElHB()) << name;
     EXPECT_EQ(back.AzGray, shown.AzGray) << name;
     EXPECT_EQ(back.ElGray, shown.ElGray) << name;
     EXPECT_EQ(back.AzBin, shown.AzBin) << name;
@@ -66,15 +65,15 @@ void ExpectSame(const TShownValues& shown, const CycleEntry& back, const std::st
     EXPECT_EQ(back.CycleTime, shown.CycleTime) << name;
 }
 
-constexpr TCodeModes GrayBoth{true, false, true, false};
-constexpr TCodeModes BcdBoth{false, true, false, true};
+constexpr CodeModes GrayBoth{true, false, true, false};
+constexpr CodeModes BcdBoth{false, true, false, true};
 
 TEST(CycleRecordTest, GivesBackWhatWasShownForEveryCode) {
     struct Case {
         const char* name;
         Lines lines;
-        TCodeModes modes;
-        TDecodeSettings settings;
+        CodeModes modes;
+        DecodeSettings settings;
         std::int32_t azBin, elBin;
         const char *azText, *elText;
     };
@@ -112,7 +111,7 @@ TEST(CycleRecordTest, GivesBackWhatWasShownForEveryCode) {
     for (const Case& c : cases) {
         TEncValues v;
         CycleRecord record;
-        const TShownValues shown = ScannedCycle(v, c.lines, c.modes, c.settings, 7);
+        const ShownCycle shown = ScannedCycle(v, c.lines, c.modes, c.settings, 7);
         record.Append(shown);
         const CycleEntry back = record.Shown(0);
         ExpectSame(shown, back, c.name);
@@ -130,12 +129,12 @@ TEST(CycleRecordTest, GivesBackWhatWasShownForEveryCode) {
 // leaves what the new code clears; the record gives both back as shown, cycle by cycle, also
 // once the first cycles have left it.
 TEST(CycleRecordTest, GivesBackWhatAnUndecodedAxisShowedAcrossCodeChanges) {
-    const TCodeModes none{};
-    const TCodeModes grayAz{true, false, false, false};
-    const TCodeModes bcdAz{false, true, false, false};
+    const CodeModes none{};
+    const CodeModes grayAz{true, false, false, false};
+    const CodeModes bcdAz{false, true, false, false};
     struct Step {
         Lines lines;
-        TCodeModes modes;
+        CodeModes modes;
     };
     const Step steps[] = {
         {{0x2, 0x1}, none},     {{0x2, 0x1}, GrayBoth}, {{0x6, 0x3}, none},    {{0x7, 0x3}, none},
@@ -144,7 +143,7 @@ TEST(CycleRecordTest, GivesBackWhatAnUndecodedAxisShowedAcrossCodeChanges) {
     };
     TEncValues v;
     CycleRecord record;
-    std::vector<TShownValues> shown;
+    std::vector<ShownCycle> shown;
     std::uint64_t cycle = 0;
     // Rounds enough for the first hour's cycles to leave the record; each round starts where
     // the one before left the scan's values.
@@ -164,22 +163,22 @@ TEST(CycleRecordTest, GivesBackWhatAnUndecodedAxisShowedAcrossCodeChanges) {
 // Cycles read from a log, or made up by a test, may show values their lines do not decode to,
 // or groups beyond any code: they come back as shown all the same.
 TEST(CycleRecordTest, GivesBackValuesThatDoNotDecodeAsShown) {
-    TShownValues trimmed;
-    trimmed.AzLB = 0x2;
+    ShownCycle trimmed;
+    trimmed.Groups.AzLB() = 0x2;
     trimmed.AzGray = 2;
     trimmed.AzBin = 3;
     trimmed.AzDegStr = "3.0"; // a log keeps the text without its padding
     trimmed.Modes = GrayBoth;
     trimmed.Settings = {360, 360, 0, 0};
-    TShownValues beyond = trimmed;
-    beyond.AzLB = 0xFFFF;
-    beyond.AzMB = 0xFFFF;
+    ShownCycle beyond = trimmed;
+    beyond.Groups.AzLB() = 0xFFFF;
+    beyond.Groups.AzMB() = 0xFFFF;
     beyond.AzGray = 99;
-    TShownValues bare; // only the lines set, as the check's own re-reading makes them
-    bare.AzLB = 0x2;
+    ShownCycle bare; // only the lines set, as the check's own re-reading makes them
+    bare.Groups.AzLB() = 0x2;
     bare.Modes = GrayBoth;
     CycleRecord record;
-    for (const TShownValues& s : {trimmed, beyond, bare, bare, trimmed}) {
+    for (const ShownCycle& s : {trimmed, beyond, bare, bare, trimmed}) {
         record.Append(s);
     }
     ExpectSame(trimmed, record.Shown(0), "trimmed text");

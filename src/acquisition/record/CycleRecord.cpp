@@ -1,27 +1,26 @@
 #include "CycleRecord.h"
 
-#include "Decode.h"
-#include "GrayTables.h"
+#include "CycleDecoding.h"
 
 #include <algorithm>
 
 static_assert(sizeof(RecordedCycle) == 40, "the record holds an hour of these");
 
 RecordedCycle::RecordedCycle(const CycleEntry& e)
-    : CycleTime(e.CycleTime), Cycle(e.Cycle), GlitchLines(e.GlitchLines), AzLB(e.AzLB),
-      AzMB(e.AzMB), AzHB(e.AzHB), ElLB(e.ElLB), ElHB(e.ElHB), Settings(e.Settings) {
+    : CycleTime(e.CycleTime), Cycle(e.Cycle), GlitchLines(e.GlitchLines), Groups(e.Groups),
+      Settings(e.Settings) {
     flags_ = static_cast<std::uint8_t>(
         (e.Modes.AzGray ? AzGrayFlag : 0) | (e.Modes.AzBin ? AzBinFlag : 0) |
         (e.Modes.ElGray ? ElGrayFlag : 0) | (e.Modes.ElBin ? ElBinFlag : 0) |
         (e.wiggleStart ? WiggleStartFlag : 0) | (e.wiggleStop ? WiggleStopFlag : 0));
 }
 
-TCodeModes RecordedCycle::Modes() const {
+CodeModes RecordedCycle::Modes() const {
     return {(flags_ & AzGrayFlag) != 0, (flags_ & AzBinFlag) != 0, (flags_ & ElGrayFlag) != 0,
             (flags_ & ElBinFlag) != 0};
 }
 
-void CycleRecord::Append(const TShownValues& shown) {
+void CycleRecord::Append(const ShownCycle& shown) {
     Append(CycleEntry(shown));
 }
 
@@ -48,12 +47,12 @@ void CycleRecord::Append(const CycleEntry& entry) {
 // run of entries that show the same.
 void CycleRecord::KeepWhatDoesNotDecode(RecordedCycle& kept, const CycleEntry& shown) {
     // The scan's groups never add up beyond the Gray table; a cycle from elsewhere may.
-    const bool decodable = shown.AzLB + shown.AzMB + shown.AzHB < GrayCodeCount &&
-                           shown.ElLB + shown.ElHB < GrayCodeCount;
-    TCycleValues again = shown;
+    const bool decodable = shown.Groups.AzLB() + shown.Groups.AzMB() + shown.Groups.AzHB() <
+                               GrayCodeCount &&
+                           shown.Groups.ElLB() + shown.Groups.ElHB() < GrayCodeCount;
+    CycleValues again = shown;
     if (decodable) {
-        EnsureGrayTables();
-        DecodeAgain(again, shown.Modes, shown.Settings, GrayDecTab, true);
+        DecodeAgain(again, shown.Modes, shown.Settings, true);
     }
     for (const bool elevation : {false, true}) {
         const KeptAxis as = elevation ? KeptAxis{next_, shown.ElGray, shown.ElBin, shown.ElDegStr}
@@ -84,11 +83,7 @@ const CycleRecord::KeptAxis& CycleRecord::KeptFor(bool elevation, std::uint64_t 
 CycleEntry CycleRecord::ShownAt(std::size_t i, bool texts) const {
     const RecordedCycle& r = entries_[i];
     CycleEntry e;
-    e.AzLB = r.AzLB;
-    e.AzMB = r.AzMB;
-    e.AzHB = r.AzHB;
-    e.ElLB = r.ElLB;
-    e.ElHB = r.ElHB;
+    e.Groups = r.Groups;
     e.Cycle = r.Cycle;
     e.GlitchLines = r.GlitchLines;
     e.Modes = r.Modes();
@@ -100,7 +95,7 @@ CycleEntry CycleRecord::ShownAt(std::size_t i, bool texts) const {
     const bool azKept = (r.flags_ & RecordedCycle::AzKeptFlag) != 0;
     const bool elKept = (r.flags_ & RecordedCycle::ElKeptFlag) != 0;
     if (!azKept || !elKept) {
-        DecodeAgain(e, e.Modes, e.Settings, GrayDecTab, texts);
+        DecodeAgain(e, e.Modes, e.Settings, texts);
     }
     for (const bool elevation : {false, true}) {
         if (!(elevation ? elKept : azKept)) {

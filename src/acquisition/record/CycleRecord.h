@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EncValues.h"
+#include "CycleValues.h"
 
 #include <array>
 #include <chrono>
@@ -10,9 +10,9 @@
 // One cycle as the window showed it, numbered in the record, with the wiggle test's marks: what
 // the record gives back of a cycle. FreshWaitMs is not kept: no reader of the record needs it,
 // and it reads 0 here.
-struct CycleEntry : TShownValues {
+struct CycleEntry : ShownCycle {
     CycleEntry() = default;
-    explicit CycleEntry(const TShownValues& shown) : TShownValues(shown) {}
+    explicit CycleEntry(const ShownCycle& shown) : ShownCycle(shown) {}
 
     std::uint64_t serial = 0; // counts the cycles recorded since the program started
     // The wiggle test started or stopped before this cycle (its glitches are in GlitchLines).
@@ -32,18 +32,17 @@ public:
     std::chrono::steady_clock::time_point CycleTime;
     std::uint64_t Cycle = 0;
     std::uint32_t GlitchLines = 0;
-    std::uint16_t AzLB = 0, AzMB = 0, AzHB = 0;
-    std::uint16_t ElLB = 0, ElHB = 0;
-    TDecodeSettings Settings;
+    GroupValues Groups;
+    DecodeSettings Settings;
 
-    TCodeModes Modes() const;
+    CodeModes Modes() const;
     bool WiggleStart() const { return (flags_ & WiggleStartFlag) != 0; }
     bool WiggleStop() const { return (flags_ & WiggleStopFlag) != 0; }
 
     // The group values are power-of-two weighted, so their sum carries every line's level.
-    std::uint16_t AzWord() const { return static_cast<std::uint16_t>(AzLB + AzMB + AzHB); }
-    std::uint16_t ElWord() const { return static_cast<std::uint16_t>(ElLB + ElHB); }
-    std::uint16_t Word(bool elevation) const { return elevation ? ElWord() : AzWord(); }
+    std::uint16_t AzWord() const { return Groups.AzWord(); }
+    std::uint16_t ElWord() const { return Groups.ElWord(); }
+    std::uint16_t Word(bool elevation) const { return Groups.Word(elevation); }
 
 private:
     friend class CycleRecord;
@@ -71,7 +70,7 @@ public:
     // against a clock that stands still.
     static constexpr std::size_t MaximumEntries = 16384;
 
-    void Append(const TShownValues& shown);
+    void Append(const ShownCycle& shown);
     // The entry's serial is the record's to give.
     void Append(const CycleEntry& entry);
 
@@ -97,7 +96,7 @@ private:
     struct KeptAxis {
         std::uint64_t serial = 0;
         std::int32_t gray = 0, bin = 0;
-        TShortText text;
+        ShortText text;
         bool operator==(const KeptAxis& other) const {
             return gray == other.gray && bin == other.bin && text == other.text;
         }
