@@ -110,7 +110,10 @@ std::string FindParportDevice(LinuxSystem& system, int lpt) {
         if (!IsParportName(name)) {
             continue;
         }
-        const auto text = system.ReadTextFile(std::string(ParportProc) + "/" + name + "/base-addr");
+        // Appended in place: g++ 12 warns wrongly of bounds on a chain of `+` here at -O2.
+        const std::string path =
+            std::string(ParportProc).append("/").append(name).append("/base-addr");
+        const auto text = system.ReadTextFile(path);
         if (text && FirstNumber(*text) == wanted) {
             return "/dev/" + name;
         }
