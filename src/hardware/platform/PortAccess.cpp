@@ -110,10 +110,7 @@ std::string FindParportDevice(LinuxSystem& system, int lpt) {
         if (!IsParportName(name)) {
             continue;
         }
-        // Appended in place: g++ 12 warns wrongly of bounds on a chain of `+` here at -O2.
-        const std::string path =
-            std::string(ParportProc).append("/").append(name).append("/base-addr");
-        const auto text = system.ReadTextFile(path);
+        const auto text = system.ReadTextFile(std::string(ParportProc) + "/" + name + "/base-addr");
         if (text && FirstNumber(*text) == wanted) {
             return "/dev/" + name;
         }
