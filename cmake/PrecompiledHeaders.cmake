@@ -1,0 +1,127 @@
+# Precompiled headers. Most of a file's compile time goes into the standard, Qt and GoogleTest
+# headers it includes (about 3 s of a typical 4 s), so they are compiled once per build folder
+# and kind of target, and every target of that kind reuses them.
+#
+# GCC takes a precompiled header only where it was made with the same code model (-fPIC or the
+# default -fPIE), the same optimisation and debugging options, and every macro it was made with
+# defined alike. The kind follows from what a target links, which also decides those: Qt's targets
+# bring -fPIC and their QT_*_LIB macros, GoogleTest its GTEST_ macros. A target's further macros
+# (another Qt module's, QtTest's folders) do not matter as long as no precompiled header reads
+# them: none includes QtTest or a module beyond Widgets. CMake compiles with -Winvalid-pch, so a
+# header GCC turns down is a warning (an error with TALVENIX_WERROR), never a silent slow path.
+option(TALVENIX_PCH "Precompile the common standard, Qt and GoogleTest headers" ON)
+
+set(talvenix_pch_std
+    <algorithm> <array> <atomic> <chrono> <cstdint> <cstring> <functional> <map> <memory>
+    <mutex> <optional> <string> <string_view> <thread> <utility> <vector>)
+set(talvenix_pch_core ${talvenix_pch_std} <QByteArray> <QObject> <QString> <QTimer>)
+set(talvenix_pch_widgets
+    ${talvenix_pch_core} <QApplication> <QComboBox> <QLabel> <QPushButton> <QSpinBox>
+    <QVBoxLayout> <QWidget>)
+
+# The names of the targets `target` links, directly or through others, Qt's and GoogleTest's
+# imported targets included.
+function(talvenix_linked_closure target out)
+    set(seen)
+    set(todo ${target})
+    while(todo)
+        list(POP_FRONT todo current)
+        string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" current "${current}")
+        if(current IN_LIST seen OR NOT TARGET ${current})
+            continue()
+        endif()
+        list(APPEND seen ${current})
+        get_target_property(aliased ${current} ALIASED_TARGET)
+        if(aliased)
+            list(APPEND todo ${aliased})
+            continue()
+        endif()
+        get_target_property(imported ${current} IMPORTED)
+        get_target_property(type ${current} TYPE)
+        if(NOT imported AND NOT type STREQUAL "INTERFACE_LIBRARY")
+            get_target_property(links ${current} LINK_LIBRARIES)
+            if(links)
+                list(APPEND todo ${links})
+            endif()
+        endif()
+        get_target_property(interface ${current} INTERFACE_LINK_LIBRARIES)
+        if(interface)
+            list(APPEND todo ${interface})
+        endif()
+    endwhile()
+    set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+function(talvenix_targets_below dir out)
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    foreach(sub IN LISTS subdirs)
+        talvenix_targets_below(${sub} below)
+        list(APPEND targets ${below})
+    endforeach()
+    set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# Which precompiled header a target can take: std, core or widgets, with _gtest when it links
+# GoogleTest.
+function(talvenix_pch_kind target out)
+    talvenix_linked_closure(${target} closure)
+    if("Qt6::Widgets" IN_LIST closure)
+        set(kind widgets)
+    elseif("Qt6::Core" IN_LIST closure)
+        set(kind core)
+    else()
+        set(kind std)
+    endif()
+    if("GTest::gtest" IN_LIST closure OR "GTest::GTest" IN_LIST closure)
+        string(APPEND kind _gtest)
+    endif()
+    set(${out} ${kind} PARENT_SCOPE)
+endfunction()
+
+# Makes the header of one kind in a target of its own, linked as the kind says.
+function(talvenix_pch_holder kind out)
+    set(holder talvenix_pch_${kind})
+    if(NOT TARGET ${holder})
+        string(REPLACE "_gtest" "" base ${kind})
+        set(headers ${talvenix_pch_${base}})
+        add_library(${holder} OBJECT ${PROJECT_SOURCE_DIR}/cmake/PrecompiledHeaderHolder.cpp)
+        if(base STREQUAL "widgets")
+            target_link_libraries(${holder} PRIVATE Qt6::Widgets)
+        elseif(base STREQUAL "core")
+            target_link_libraries(${holder} PRIVATE Qt6::Core)
+        endif()
+        if(kind MATCHES "_gtest$")
+            target_link_libraries(${holder} PRIVATE GTest::gtest)
+            list(APPEND headers <gtest/gtest.h>)
+        endif()
+        talvenix_warnings(${holder})
+        target_precompile_headers(${holder} PRIVATE ${headers})
+    endif()
+    set(${out} ${holder} PARENT_SCOPE)
+endfunction()
+
+# Gives every compiled target of the project the precompiled header of its kind. Called once,
+# after every folder has been added.
+function(talvenix_precompile_headers)
+    if(NOT TALVENIX_PCH)
+        return()
+    endif()
+    talvenix_targets_below(${PROJECT_SOURCE_DIR} targets)
+    foreach(target IN LISTS targets)
+        get_target_property(type ${target} TYPE)
+        if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+            continue()
+        endif()
+        talvenix_pch_kind(${target} kind)
+        talvenix_pch_holder(${kind} holder)
+        target_precompile_headers(${target} REUSE_FROM ${holder})
+        # g++ 12 warns of bounds it sees broken inside std::string's inlined copies (in
+        # char_traits.h) where a string is built with `+`; it leaves them unsaid for system
+        # headers, which the headers lose the mark of once precompiled. Bounds at run time are the
+        # sanitizers' to check.
+        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+            target_compile_options(${target} PRIVATE -Wno-array-bounds)
+        endif()
+    endforeach()
+endfunction()
