@@ -43,11 +43,12 @@
 #include "LogSaving.h"
 #include "PositionHost.h"
 #include "PositionServerEntry.h"
+#include "PositionServerWindow.h"
 #include "Recorder.h"
 #include "RemoteHost.h"
-#include "RemotePage.h"
 #include "RemoteViewEntry.h"
 #include "ScanCycle.h"
+#include "ScanSession.h"
 #include "SerThread.h"
 #include "SimulatedRig.h"
 #include "SyscallTrace.h"
@@ -377,16 +378,19 @@ double ViewersCpuSeconds() {
            (runningPollers ? runningPollers->CpuSeconds() : 0);
 }
 
-// The remote view as the program has it (its line check, the window's entry, the cycles, the
-// line check's words and the wiggle test's state sent while the server runs), started on
-// 127.0.0.1 with `viewers` connected and the wiggle test running.
+// The remote view as the program has it (a scan session with its line check, the window's
+// entry, the cycles, the line check's words and the wiggle test's state sent while the server
+// runs), started on 127.0.0.1 with `viewers` connected and the wiggle test running. The session
+// is handed each cycle the main window shows.
 // Owned by the main window, so it goes when the window does.
 class RemoteViewBeside : public QObject {
 public:
     RemoteViewBeside(TForm1& form, int viewers)
-        : QObject(&form), host_(RemotePage()), windows_(form) {
-        connect(&form, &TForm1::ValuesShown, this, [this](const ShownCycle& v) { check_.Add(v); });
-        AddRemoteView(form, windows_, host_, check_);
+        : QObject(&form), session_({.port = "simulated rig", .recording = std::nullopt}),
+          host_(session_.Remote()), windows_(form) {
+        connect(&form, &TForm1::ValuesShown, this,
+                [this](const ShownCycle& v) { session_.HandOut(v); });
+        AddRemoteView(windows_, session_);
         std::optional<ListeningAt> at;
         bool failed = false;
         const auto listening =
@@ -409,7 +413,7 @@ public:
         RunLoopUntil([&] { return host_.Viewers() == viewers; });
         runningViewers = viewers_.get();
         // As at the mast: the wiggle test runs, and its state goes to the viewers every cycle.
-        check_.StartWiggleTest();
+        session_.Check().StartWiggleTest();
     }
     ~RemoteViewBeside() override {
         runningViewers = nullptr;
@@ -426,8 +430,8 @@ public:
     static long LastMessages() { return messages_; }
 
 private:
-    LineCheck check_;
-    RemoteHost host_;
+    ScanSession session_;
+    RemoteHost& host_;
     ExtraWindows windows_;
     std::unique_ptr<RemoteViewers> viewers_;
     static inline int connected_ = 0;
@@ -451,12 +455,17 @@ double ThreadCpuSeconds(const std::string& name) {
     return 0;
 }
 
-// The position server as the program has it (the window's entry, every shown cycle to its host),
-// started on 127.0.0.1 with `clients` polling the position. Owned by the main window.
+// The position server as the program has it (the window's entry, every shown cycle to its host,
+// as the scan session hands it on), started on 127.0.0.1 with `clients` polling the position.
+// Owned by the main window.
 class PositionServerBeside : public QObject {
 public:
     PositionServerBeside(TForm1& form, int clients) : QObject(&form), windows_(form) {
-        AddPositionServer(form, windows_, host_);
+        connect(&form, &TForm1::ValuesShown, &host_,
+                [this](const ShownCycle& v) { host_.Publish(v); });
+        windows_.Add(std::make_unique<PositionServerWindow>(host_),
+                     QString::fromUtf8(PositionServerMenuText), QKeySequence(),
+                     ExtraWindows::AtStart::Hidden);
         quint16 port = 0;
         bool failed = false;
         const auto listening = connect(&host_, &PositionHost::Listening, this,

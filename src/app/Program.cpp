@@ -2,15 +2,11 @@
 
 #include "ExtraWindows.h"
 #include "Form1.h"
-#include "LineCheck.h"
 #include "LineCheckEntry.h"
 #include "PortFailureReporter.h"
-#include "PositionHost.h"
 #include "PositionServerEntry.h"
-#include "Recorder.h"
-#include "RemoteHost.h"
-#include "RemotePage.h"
 #include "RemoteViewEntry.h"
+#include "ScanSession.h"
 #include "Version.h"
 
 #include <QApplication>
@@ -29,28 +25,25 @@ int RunProgram(const char* programPath, IoPort& io, const AddWindows& addWindows
     QApplication app(argc, argv);
     SetApplicationIdentity();
 
-    LineCheck lineCheck; // outlives the windows, which are destroyed in reverse order
-    // Outlives the windows too; its destruction stops the server and waits for its thread.
-    RemoteHost remoteHost(RemotePage());
-    // Outlives the windows too; its destruction disconnects every client and waits for its
-    // thread.
-    PositionHost positionHost;
     const std::string program = std::filesystem::path(programPath).filename().string();
-    // Outlives the windows; its destruction writes and syncs what waits and ends its thread.
     // The product's version is the file version without its fourth number.
     const std::string fileVersion = TALVENIX_FILE_VERSION;
-    Recorder recorder(Recorder::StandardSetup(
-        program + " " + fileVersion.substr(0, fileVersion.rfind('.')), io.DeviceName()));
-    TForm1 Form1(io);
+    // Outlives the windows, which are destroyed in reverse order; its destruction stops the
+    // servers, writes and syncs what waits for the recording, and ends their threads.
+    ScanSession session(
+        {.port = io.DeviceName(),
+         .recording = Recorder::StandardSetup(
+             program + " " + fileVersion.substr(0, fileVersion.rfind('.')), io.DeviceName())});
+    TForm1 Form1(session, io);
     ExtraWindows windows(Form1);
     PortFailureReporter portFailures(*Form1.LptComp1, io.Device(), program, std::cerr,
                                      [&windows](QWidget& w) { windows.ShowWithoutActivating(w); });
     if (addWindows) {
         addWindows(Form1, windows);
     }
-    AddLineCheck(Form1, windows, lineCheck, io.DeviceName(), &recorder);
-    AddRemoteView(Form1, windows, remoteHost, lineCheck);
-    AddPositionServer(Form1, windows, positionHost);
+    AddLineCheck(windows, session);
+    AddRemoteView(windows, session);
+    AddPositionServer(windows, session);
     // The other windows first: the main window, shown last, is the active one, with the focus
     // on Edit1, also on platforms that activate every window they show.
     windows.ShowStartWindows();

@@ -15,8 +15,9 @@ void SetApplicationIdentity();
 // is first shown.
 using AddWindows = std::function<void(TForm1& mainWindow, ExtraWindows& windows)>;
 
-// Runs the program on the given port: application title, the main window (and whatever
-// addWindows adds, then the line check, the remote view and the position server), the event loop
-// until the main window has closed; the remote view's and the position server's servers, if they
-// run, are stopped and their threads ended before it returns. Returns the process's exit status. Call once, from main.
+// Runs the program on the given port: application title, the scan session, the main window (and
+// whatever addWindows adds, then the line check, the remote view and the position server), the
+// event loop until the main window has closed; the remote view's and the position server's servers,
+// if they run, are stopped and their threads ended before it returns. Returns the process's exit
+// status. Call once, from main.
 int RunProgram(const char* programPath, IoPort& io, const AddWindows& addWindows = {});

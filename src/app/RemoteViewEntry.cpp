@@ -1,79 +1,11 @@
 #include "RemoteViewEntry.h"
 
 #include "ExtraWindows.h"
-#include "FeedMessages.h"
-#include "Form1.h"
-#include "LineCheck.h"
-#include "MomentClock.h"
-#include "RemoteHost.h"
 #include "RemoteViewWindow.h"
+#include "ScanSession.h"
 
-#include <QTimer>
-#include <functional>
-
-namespace {
-
-// A viewer's only action: start or stop the line check's wiggle test. The host hands it over on
-// the UI thread, where the check lives; queued, so the test starts between two polls and the
-// page gets the test's state at once.
-void ActOnViewerActions(RemoteHost& host, LineCheck& check, const std::function<void()>& publish) {
-    QObject::connect(
-        &host, &RemoteHost::ActionRequested, &host,
-        [&check, publish](RemoteAction action) {
-            if (action == RemoteAction::StartWiggleTest) {
-                check.StartWiggleTest();
-            } else {
-                check.StopWiggleTest();
-            }
-            publish();
-        },
-        Qt::QueuedConnection);
-}
-
-} // namespace
-
-void AddRemoteView(TForm1& mainWindow, ExtraWindows& windows, RemoteHost& host, LineCheck& check) {
-    host.Publish(HelloMessage());
-
-    // The main window emits on the UI thread, where the host lives: a direct call, which only
-    // puts the message in the server's mailbox (a queued signal wakes the server's thread), so
-    // no viewer can hold up the UI thread's port poll. Nothing is made while the server is off.
-    // The wiggle test's state goes with every cycle, so that the page flashes at an event
-    // within a cycle of it; a page gets it at once as the server starts, with Start offered.
-    const auto publishWiggle = [&host, &check] {
-        if (host.Active()) {
-            host.Publish(WiggleMessageOf(check.Wiggle().Findings()));
-        }
-    };
-    QObject::connect(&mainWindow, &TForm1::ValuesShown, &host,
-                     [&host, publishWiggle](const ShownCycle& v) {
-                         if (host.Active()) {
-                             host.Publish(CycleMessage(v));
-                             publishWiggle();
-                         }
-                     });
-
-    // The line check keeps its findings up to date as cycles come; reading them is cheap. A page
-    // gets their words at once as the server starts, then once a second while it runs; the
-    // timer stands still while the server is off.
-    const auto publishCheck = [&host, &check] {
-        if (host.Active()) {
-            host.Publish(
-                CheckMessageOf(check.Findings(), LiveMoments(std::chrono::steady_clock::now(),
-                                                             std::chrono::system_clock::now())));
-        }
-    };
-    auto* checkTimer = new QTimer(&host);
-    checkTimer->setInterval(RemoteCheckIntervalMs);
-    QObject::connect(checkTimer, &QTimer::timeout, &host, publishCheck);
-    QObject::connect(&host, &RemoteHost::Listening, &host, publishCheck);
-    QObject::connect(&host, &RemoteHost::Listening, checkTimer,
-                     [checkTimer] { checkTimer->start(); });
-    QObject::connect(&host, &RemoteHost::Stopped, checkTimer, &QTimer::stop);
-
-    QObject::connect(&host, &RemoteHost::Listening, &host, publishWiggle);
-    ActOnViewerActions(host, check, publishWiggle);
-
-    windows.Add(std::make_unique<RemoteViewWindow>(host), QString::fromUtf8(RemoteViewMenuText),
-                QKeySequence(Qt::Key_F4), ExtraWindows::AtStart::Hidden);
+void AddRemoteView(ExtraWindows& windows, ScanSession& session) {
+    windows.Add(std::make_unique<RemoteViewWindow>(session.Remote()),
+                QString::fromUtf8(RemoteViewMenuText), QKeySequence(Qt::Key_F4),
+                ExtraWindows::AtStart::Hidden);
 }

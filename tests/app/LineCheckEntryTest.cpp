@@ -1,4 +1,4 @@
-// The line check as the programs have it: it records every cycle the main window shows, from
+// The line check as the programs have it: it records every cycle the session hands out, from
 // the start, and its window opens from the main window's context menu or with F2, beside the
 // rig panel's entry in the simulated-rig program; the main window keeps its focus and layout.
 
@@ -24,15 +24,16 @@ class LineCheckEntry : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
         program.Build(GetParam(), ScanTiming{RealMilliSleep, [](unsigned) {}});
-        AddLineCheck(*program.form, *program.windows, check, program.Io().DeviceName());
+        AddLineCheck(*program.windows, *program.session);
         ASSERT_TRUE(program.Show());
     }
     void TearDown() override { program.Close(); }
 
     static QWidget* LineCheckWindowShown() { return ProgramWindows::Shown("LineCheckWindow"); }
 
+    const LineCheck& Check() const { return program.session->Check(); }
+
     ProgramWindows program;
-    LineCheck check;
     std::unique_ptr<TForm1>& form = program.form;
 };
 
@@ -76,9 +77,9 @@ TEST_P(LineCheckEntry, ClosedItStillRecordsEveryShownCycle) {
     ShownCycle v;
     v.Modes = CodeModes{true, false, true, false};
     for (int i = 0; i < 3; ++i) {
-        form->WerteAnzeigen(v);
+        program.session->HandOut(v);
     }
-    EXPECT_EQ(check.Record().Size(), 3u);
+    EXPECT_EQ(Check().Record().Size(), 3u);
     EXPECT_EQ(LineCheckWindowShown(), nullptr);
 }
 

@@ -1,6 +1,6 @@
 // The position server as the programs have it: its window opens from the main window's context
 // menu in both programs, with its server off, and leaves the main window as it was; once started,
-// a client reads the angles of the cycle the main window shows.
+// a client reads the angles of the cycle the session hands out, which the main window shows.
 
 #include "PositionServerEntry.h"
 
@@ -9,7 +9,6 @@
 #include "ExtraWindows.h"
 #include "Form1.h"
 #include "KnownCycles.h"
-#include "LineCheck.h"
 #include "LineCheckEntry.h"
 #include "LptReset.h"
 #include "PositionHost.h"
@@ -17,6 +16,7 @@
 #include "QtPrinters.h"
 #include "RecordingPort.h"
 #include "RigPanel.h"
+#include "ScanSession.h"
 #include "SimulatedRigProgram.h"
 
 #include <QLabel>
@@ -45,14 +45,16 @@ protected:
         ResetRecord(EncValues);
         SetModes(ModeFlags, true, false, true, false);
         IoPort& io = GetParam() ? static_cast<IoPort&>(rig) : static_cast<IoPort&>(port);
-        form = std::make_unique<TForm1>(io, ScanTiming{RealMilliSleep, [](unsigned) {}});
+        session = std::make_unique<ScanSession>(
+            ScanSession::Setup{.port = io.DeviceName(), .recording = std::nullopt});
+        form = std::make_unique<TForm1>(*session, io, ScanTiming{RealMilliSleep, [](unsigned) {}});
         windows = std::make_unique<ExtraWindows>(*form);
         if (GetParam()) {
             windows->Add(std::make_unique<RigPanel>(rig), QString::fromUtf8(RigPanelMenuText),
                          QKeySequence(Qt::Key_F3), ExtraWindows::AtStart::Hidden);
         }
-        AddLineCheck(*form, *windows, check, io.DeviceName());
-        AddPositionServer(*form, *windows, host);
+        AddLineCheck(*windows, *session);
+        AddPositionServer(*windows, *session);
         form->show();
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
@@ -61,6 +63,7 @@ protected:
         form->close();
         windows.reset();
         form.reset();
+        session.reset();
     }
 
     PositionServerWindow* WindowShown() {
@@ -74,8 +77,9 @@ protected:
 
     RecordingPort port;
     SimulatedRig rig;
-    LineCheck check;
-    PositionHost host; // outlives the windows, as in the program
+    const PositionHost& Host() const { return session->Position(); }
+
+    std::unique_ptr<ScanSession> session; // outlives the windows, as in the program
     std::unique_ptr<TForm1> form;
     std::unique_ptr<ExtraWindows> windows;
 };
@@ -96,7 +100,7 @@ TEST_P(PositionServerEntry, TheContextMenuOpensItWithItsServerOffAndLeavesTheMai
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->windowTitle(), "Position server");
     EXPECT_FALSE(window->testAttribute(Qt::WA_QuitOnClose));
-    EXPECT_FALSE(host.Active());
+    EXPECT_FALSE(Host().Active());
     EXPECT_EQ(window->statusLabel()->text(), "Off.");
     EXPECT_EQ(form->geometry(), before);
     EXPECT_EQ(form->Edit3->text(), "0");
@@ -124,7 +128,7 @@ TEST_P(PositionServerEntry, AClientReadsTheAnglesOfTheCycleTheMainWindowShows) {
     QByteArray answer;
     for (int i = 0; i < 50 && answer != "123.4\n45.6\n"; ++i) {
         shown.CycleTime = std::chrono::steady_clock::now();
-        form->WerteAnzeigen(shown);
+        session->HandOut(shown);
         QTest::qWait(20); // the cycle's way to the server's thread
         answer.clear();
         client.write("p\n");

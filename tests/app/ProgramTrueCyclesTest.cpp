@@ -4,12 +4,12 @@
 #include "EventLoopWait.h"
 #include "ExtraWindows.h"
 #include "Form1.h"
-#include "LineCheck.h"
 #include "LineCheckEntry.h"
 #include "LptReset.h"
 #include "PortFailureReporter.h"
 #include "QtPrinters.h"
 #include "RecordingPort.h"
+#include "ScanSession.h"
 #include "ShortenedScanTime.h"
 #include "SimulatedRig.h"
 
@@ -34,10 +34,11 @@ TEST(ProgramTrueCycles, UiThreadBlockedAtRandomMomentsShowsOnlyTheRigsPosition) 
     SimulatedRig rig;
     rig.SetAzimuth(123);
     rig.SetElevation(45);
-    LineCheck check;
-    TForm1 form(rig);
+    ScanSession session({.port = rig.DeviceName(), .recording = std::nullopt});
+    const LineCheck& check = session.Check();
+    TForm1 form(session, rig);
     ExtraWindows windows(form);
-    AddLineCheck(form, windows, check, rig.DeviceName());
+    AddLineCheck(windows, session);
     std::vector<ShownCycle> shown;
     QObject::connect(&form, &TForm1::ValuesShown, &form,
                      [&](const ShownCycle& v) { shown.push_back(v); });

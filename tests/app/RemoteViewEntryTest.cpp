@@ -1,6 +1,6 @@
 // The remote view as the programs have it: its window opens from the main window's context menu
 // or with F4, in both programs, and while its server runs a page gets the lines, every cycle the
-// main window shows, the line check's words and the wiggle test's state, and may start and stop
+// session hands out, the line check's words and the wiggle test's state, and may start and stop
 // the wiggle test. The main window keeps its focus and layout.
 
 #include "RemoteViewEntry.h"
@@ -14,7 +14,6 @@
 #include "QtPrinters.h"
 #include "RemoteClients.h"
 #include "RemoteHost.h"
-#include "RemotePage.h"
 #include "RemoteViewWindow.h"
 
 #include <QJsonArray>
@@ -48,8 +47,8 @@ protected:
     void SetUp() override {
         program.Build(GetParam(), ScanTiming{RealMilliSleep, [](unsigned) {}});
         SetModes(ModeFlags, true, false, true, false);
-        AddLineCheck(*program.form, *program.windows, check, program.Io().DeviceName());
-        AddRemoteView(*program.form, *program.windows, host, check);
+        AddLineCheck(*program.windows, *program.session);
+        AddRemoteView(*program.windows, *program.session);
         ASSERT_TRUE(program.Show());
     }
     void TearDown() override { program.Close(); }
@@ -79,8 +78,9 @@ protected:
         return url;
     }
 
-    LineCheck check;
-    RemoteHost host{RemotePage()}; // outlives the windows, as in the program
+    const LineCheck& Check() const { return program.session->Check(); }
+    const RemoteHost& Host() const { return program.session->Remote(); }
+
     ProgramWindows program;
     std::unique_ptr<TForm1>& form = program.form;
 };
@@ -93,7 +93,7 @@ TEST_P(RemoteViewEntry, F4OpensTheRemoteViewWindowWithItsServerOff) {
     EXPECT_EQ(window->windowTitle(), "Remote view");
     EXPECT_TRUE(QTest::qWaitForWindowActive(window));
     EXPECT_FALSE(window->testAttribute(Qt::WA_QuitOnClose));
-    EXPECT_FALSE(host.Active());
+    EXPECT_FALSE(Host().Active());
 }
 
 TEST_P(RemoteViewEntry, TheContextMenuOpensItAfterTheLineChecksEntry) {
@@ -134,7 +134,7 @@ TEST_P(RemoteViewEntry, APageGetsTheLinesEachShownCycleTheLineChecksWordsAndTheW
     v.ElGray = 45 ^ (45 >> 1);
     v.AzDegStr = "123.0";
     v.ElDegStr = " 45.0";
-    form->WerteAnzeigen(v);
+    program.session->HandOut(v);
     EXPECT_TRUE(viewer.WaitFor(CycleMessage(v).text));
 
     // The line check's words come on their own, with no viewer asking.
@@ -173,7 +173,7 @@ TEST_P(RemoteViewEntry, APageGetsTheLinesEachShownCycleTheLineChecksWordsAndTheW
     EXPECT_EQ(lastWiggle().value("state").toString(), "off");
 
     viewer.Socket().sendTextMessage(R"({"action":"start"})");
-    ASSERT_TRUE(RunEventLoopUntil([&] { return check.Wiggle().Active(); }, 5000));
+    ASSERT_TRUE(RunEventLoopUntil([&] { return Check().Wiggle().Active(); }, 5000));
     ASSERT_TRUE(RunEventLoopUntil(
         [&] { return lastWiggle().value("state").toString() == "running"; }, 5000));
     for (const std::int32_t gray : {v.AzGray, v.AzGray ^ (1 << 14)}) { // L14 flickers
@@ -181,7 +181,7 @@ TEST_P(RemoteViewEntry, APageGetsTheLinesEachShownCycleTheLineChecksWordsAndTheW
         v.Groups.AzLB() = static_cast<std::uint16_t>(gray & 0x1F);
         v.Groups.AzMB() = static_cast<std::uint16_t>(gray & 0x3E0);
         v.Groups.AzHB() = static_cast<std::uint16_t>(gray & 0x7C00);
-        form->WerteAnzeigen(v);
+        program.session->HandOut(v);
     }
     ASSERT_TRUE(RunEventLoopUntil([&] { return lastWiggle().value("events").toInt() == 1; }, 5000));
     const QJsonArray lines = lastWiggle().value("lines").toArray();
@@ -189,7 +189,7 @@ TEST_P(RemoteViewEntry, APageGetsTheLinesEachShownCycleTheLineChecksWordsAndTheW
     EXPECT_EQ(lines[0].toObject().value("name").toString(), "L14");
 
     viewer.Socket().sendTextMessage(R"({"action":"stop"})");
-    ASSERT_TRUE(RunEventLoopUntil([&] { return !check.Wiggle().Active(); }, 5000));
+    ASSERT_TRUE(RunEventLoopUntil([&] { return !Check().Wiggle().Active(); }, 5000));
     ASSERT_TRUE(
         RunEventLoopUntil([&] { return lastWiggle().value("state").toString() == "off"; }, 5000));
     EXPECT_EQ(lastWiggle().value("events").toInt(), 1);

@@ -5,6 +5,7 @@
 #include "LptReset.h"
 #include "RecordingPort.h"
 #include "RigPanel.h"
+#include "ScanSession.h"
 #include "SimulatedRig.h"
 #include "SimulatedRigProgram.h"
 
@@ -14,9 +15,10 @@
 #include <memory>
 
 // The main window of either program with the windows beside it, made as the programs make them:
-// on a recording port (the real-port program) or on the simulated rig, whose panel's entry then
-// comes first in the main window's menu. A test builds it, adds the windows it is about, and
-// shows the main window; the close at the end ends the scan before the windows go. UI thread.
+// on a scan session (without a recorder) and a recording port (the real-port program) or the
+// simulated rig, whose panel's entry then comes first in the main window's menu. A test builds
+// it, adds the windows it is about, and shows the main window; the close at the end ends the
+// scan before the windows go, and the session goes last. UI thread.
 class ProgramWindows {
 public:
     // Starts from the state of a fresh process: the port unit, the record, the code flags.
@@ -26,7 +28,9 @@ public:
         ResetRecord(EncValues);
         SetModes(ModeFlags, false, false, false, false);
         simulated_ = simulated;
-        form = std::make_unique<TForm1>(Io(), std::move(timing));
+        session = std::make_unique<ScanSession>(
+            ScanSession::Setup{.port = Io().DeviceName(), .recording = std::nullopt});
+        form = std::make_unique<TForm1>(*session, Io(), std::move(timing));
         windows = std::make_unique<ExtraWindows>(*form);
         if (simulated) {
             panel =
@@ -47,6 +51,7 @@ public:
         }
         windows.reset();
         form.reset();
+        session.reset();
     }
     IoPort& Io() { return simulated_ ? static_cast<IoPort&>(rig) : static_cast<IoPort&>(port); }
     // The shown top-level window of that name, or null.
@@ -61,6 +66,7 @@ public:
 
     RecordingPort port;
     SimulatedRig rig;
+    std::unique_ptr<ScanSession> session;
     std::unique_ptr<TForm1> form;
     std::unique_ptr<ExtraWindows> windows;
     QWidget* panel = nullptr; // the rig panel, in the simulated-rig program

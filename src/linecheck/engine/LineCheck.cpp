@@ -9,7 +9,7 @@ LineCheck::LineCheck() = default;
 LineCheck::LineCheck(MonotonicClock wiggleClock) : wiggle_(std::move(wiggleClock)) {}
 LineCheck::~LineCheck() = default;
 
-void LineCheck::Add(const ShownCycle& cycle) {
+LineCheck::WiggleMarks LineCheck::Add(const ShownCycle& cycle) {
     const WorkTimer::Piece piece(longestWork_);
     CycleEntry entry(cycle);
     entry.wiggleStart = std::exchange(wiggleStarted_, false);
@@ -17,6 +17,7 @@ void LineCheck::Add(const ShownCycle& cycle) {
     record_.Append(entry);
     wiggle_.Take(cycle);
     Update();
+    return {.start = entry.wiggleStart, .stop = entry.wiggleStop};
 }
 
 void LineCheck::StartWiggleTest() {

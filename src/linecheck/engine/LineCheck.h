@@ -38,7 +38,14 @@ public:
     explicit LineCheck(MonotonicClock wiggleClock);
     ~LineCheck();
 
-    void Add(const ShownCycle& cycle);
+    // What the check marked on a cycle it took in: whether the wiggle test started or stopped
+    // since the cycle before.
+    struct WiggleMarks {
+        bool start = false;
+        bool stop = false;
+        bool operator==(const WiggleMarks&) const = default;
+    };
+    WiggleMarks Add(const ShownCycle& cycle);
     // Takes in the cycles of the record not taken in yet.
     void Update();
     // Starts the check afresh from the next cycle; the record itself stays.

@@ -1,6 +1,7 @@
 #include "Form1.h"
 
 #include "GrayTables.h"
+#include "ScanSession.h"
 #include "SerThread.h"
 
 #include <QApplication>
@@ -18,10 +19,19 @@ TForm1::TForm1(IoPort& io, ScanTiming timing, QWidget* parent)
     FormCreate();
 }
 
+TForm1::TForm1(ScanSession& session, IoPort& io, ScanTiming timing, QWidget* parent)
+    : TForm1(io, std::move(timing), parent) {
+    session_ = &session;
+    session.SetDisplay([this](const ShownCycle& values) { WerteAnzeigen(values); });
+}
+
 TForm1::~TForm1() {
     // The base class destructor moves the focus away from the controls it deletes; by then
     // this is no longer a TForm1 and must not hear of it.
     disconnect(focusConnection_);
+    if (session_) {
+        session_->SetDisplay({});
+    }
     // Normally the close has stopped the worker already; this covers a window destroyed
     // without being closed, and a finished worker whose deferred deletion never ran because
     // the event loop had already ended.
@@ -61,8 +71,15 @@ void TForm1::FormActivate() {
                                timing_.freshReadStep, timing_.clock);
     connect(SerThread, &TSerThread::GroupLinesTaken, this, &TForm1::SetGroupIndicators,
             Qt::QueuedConnection);
-    connect(SerThread, &TSerThread::CycleFinished, this, &TForm1::WerteAnzeigen,
+    if (session_) {
+        connect(
+            SerThread, &TSerThread::CycleFinished, this,
+            [session = session_](const ShownCycle& values) { session->HandOut(values); },
             Qt::QueuedConnection);
+    } else {
+        connect(SerThread, &TSerThread::CycleFinished, this, &TForm1::WerteAnzeigen,
+                Qt::QueuedConnection);
+    }
     SerThread->Resume();
 }
 

@@ -18,6 +18,7 @@
 #include <atomic>
 #include <cstdint>
 
+class ScanSession;
 class TSerThread;
 
 // The waits the window's parts use: the port poll's 1 ms, the scan worker's settle times and
@@ -32,7 +33,9 @@ struct ScanTiming {
 
 // The main window: both angles, the settings of each axis, the level of every encoder line and
 // the intermediate values of the last cycle. Lives for the whole run and owns its controls and
-// the port component. Everything here runs on the UI thread.
+// the port component. Given a scan session, it is the session's display, and the scan worker's
+// hand-overs go to the session, which shows each cycle here first and then hands it on; without
+// one, they come straight to WerteAnzeigen. Everything here runs on the UI thread.
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
@@ -42,9 +45,13 @@ public:
     static constexpr QPoint DesignPosition{402, 193};
 
     explicit TForm1(IoPort& io, ScanTiming timing = {}, QWidget* parent = nullptr);
+    // The session must outlive the window.
+    TForm1(ScanSession& session, IoPort& io, ScanTiming timing = {}, QWidget* parent = nullptr);
     ~TForm1() override;
 
-    // The value display, fed by the scan worker's hand-overs.
+    // The value display: shows one cycle in the labels, then emits ValuesShown. Fed by the
+    // scan session as the first step of each hand-over, or straight by the scan worker when the
+    // window has no session.
     void WerteAnzeigen(const ShownCycle& values);
     void SetIndicator(int indicator, const QString& text);
     // A group's five indicators, in the order the worker took the lines: "0" for an active
@@ -88,8 +95,8 @@ public:
     QPointer<TSerThread> SerThread;
 
 signals:
-    // Emitted by WerteAnzeigen once the window shows a cycle, with that cycle's copy, for the
-    // windows that follow the cycles too. UI thread.
+    // Emitted by WerteAnzeigen once the window shows a cycle, with that cycle's copy, for
+    // whoever watches the display. UI thread.
     void ValuesShown(const ShownCycle& values);
 
 protected:
@@ -114,6 +121,7 @@ private:
     void ExitSettingField(QLineEdit* field, std::atomic<std::uint16_t>& setting,
                           const QString& textWhenInvalid);
 
+    ScanSession* session_ = nullptr;
     ScanTiming timing_;
     Anchors anchors_;
     std::array<TLabel*, AzimuthLineCount> azIndicators_{};
