@@ -116,12 +116,13 @@ function(talvenix_precompile_headers)
         talvenix_pch_kind(${target} kind)
         talvenix_pch_holder(${kind} holder)
         target_precompile_headers(${target} REUSE_FROM ${holder})
-        # g++ 12 warns of bounds it sees broken inside std::string's inlined copies (in
-        # char_traits.h) where a string is built with `+`; it leaves them unsaid for system
-        # headers, which the headers lose the mark of once precompiled. Bounds at run time are the
-        # sanitizers' to check.
+        # g++ 12 warns of bounds and overflows it sees wrongly inside std::string's inlined
+        # copies (in char_traits.h) where a string is built with `+`; it leaves them unsaid for
+        # system headers, which the headers lose the mark of once precompiled. Bounds and
+        # overflows at run time are AddressSanitizer's to check.
         if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-            target_compile_options(${target} PRIVATE -Wno-array-bounds)
+            target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow
+                                                     -Wno-restrict)
         endif()
     endforeach()
 endfunction()

@@ -179,6 +179,35 @@ TEST(CycleLogTest, WhatTheWriterWritesReadsBackRowByRow) {
     EXPECT_EQ(back.rows, rows);
 }
 
+// Few pulses or a large excess take the angle past what 5 characters hold; the window then shows
+// its text cut to the first 5 ("-237.", "1234.", "12345"), and the recording writes that text.
+// Such a row is the window's own and reads back as written.
+TEST(CycleLogTest, AnglesTheWindowShowsCutToFiveCharactersReadBack) {
+    struct Case {
+        AxisSetup az;
+        int position;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{AxisCode::Gray, 360, 600}, 362, "-238."},   // -237.5, cut
+        {{AxisCode::Gray, 360, 30000}, 100, "-2990"}, // -29900.0, cut
+        {{AxisCode::Gray, 36, 0}, 500, "5000."},      // 5000.0, cut
+        {{AxisCode::Bcd, 1, 0}, 5000, "18000"},       // 1800000.0, cut
+        {{AxisCode::Gray, 360, 100}, 37, "-63.0"},    // whole, with a minus
+    };
+    std::vector<LogRow> rows;
+    for (const Case& c : cases) {
+        LogRow r = Row(270LL * static_cast<std::int64_t>(rows.size()), c.position, 0);
+        r.az = c.az;
+        logsample::Derive(r);
+        EXPECT_EQ(std::string(r.AzAngle.data()), c.text) << "the window's text for " << c.position;
+        rows.push_back(r);
+    }
+    const LogReading back = ReadText(logsample::Text(Header(), rows));
+    ASSERT_FALSE(back.result.error) << LogErrorText(*back.result.error);
+    EXPECT_EQ(back.rows, rows);
+}
+
 TEST(CycleLogTest, AnOlderLogIsReadWithTheDefaultSettingsAndSaysItNamesNone) {
     // As the line check's "Save log…" wrote it before logs named their settings.
     const std::string old = "seconds,AzLB,AzMB,AzHB,ElLB,ElHB,AzCode,ElCode,AzGray,ElGray,AzBin,"

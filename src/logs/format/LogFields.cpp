@@ -137,18 +137,24 @@ std::optional<FieldProblem> Axis(const Field* f, AxisSetup& axis) {
 }
 
 // The window's angle text, leading spaces left out: "---.-" (no angle), or an optional minus,
-// digits, a point and one digit, at most 5 characters in all.
+// digits, a point and one digit, cut to the first 5 characters as the window cuts it ("-237.",
+// "12345" where the angle needs more).
 std::optional<FieldProblem> Angle(const Field& f, std::array<char, 6>& angle) {
     if (f.text.empty() || f.text.size() > 5) {
         return ProblemAt(LogProblem::BadAngle, f);
     }
     const std::string_view t = f.text;
-    const std::string_view digits = t.substr(t.front() == '-' ? 1 : 0);
-    const bool number = digits.size() >= 3 && digits[digits.size() - 2] == '.' &&
-                        std::all_of(digits.begin(), digits.end() - 2,
-                                    [](char c) { return c >= '0' && c <= '9'; }) &&
-                        digits.back() >= '0' && digits.back() <= '9';
-    if (t != "---.-" && !number) {
+    const std::string_view number = t.substr(t.front() == '-' ? 1 : 0);
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    const std::size_t point = std::min(number.find('.'), number.size());
+    const std::string_view whole = number.substr(0, point);
+    const std::string_view tenths = number.substr(std::min(point + 1, number.size()));
+    // Uncut, the text ends in a point and one digit; a cut leaves it at 5 characters.
+    const bool cut = t.size() == 5 && tenths.empty();
+    const bool wellFormed = !whole.empty() && std::all_of(whole.begin(), whole.end(), digit) &&
+                            std::all_of(tenths.begin(), tenths.end(), digit) &&
+                            ((tenths.size() == 1 && point < number.size()) || cut);
+    if (t != "---.-" && !wellFormed) {
         return ProblemAt(LogProblem::BadAngle, f);
     }
     angle = {};
