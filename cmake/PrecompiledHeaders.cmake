@@ -122,7 +122,7 @@ function(talvenix_precompile_headers)
         # overflows at run time are AddressSanitizer's to check.
         if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
             target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow
-                                                     -Wno-restrict)
+                                                     -Wno-stringop-overread -Wno-restrict)
         endif()
     endforeach()
 endfunction()

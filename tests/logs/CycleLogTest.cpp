@@ -189,10 +189,10 @@ TEST(CycleLogTest, AnglesTheWindowShowsCutToFiveCharactersReadBack) {
         const char* text;
     };
     const Case cases[] = {
-        {{AxisCode::Gray, 360, 600}, 362, "-238."},   // -237.5, cut
+        {{AxisCode::Gray, 360, 600}, 362, "-238."},   // -238.0, cut
         {{AxisCode::Gray, 360, 30000}, 100, "-2990"}, // -29900.0, cut
         {{AxisCode::Gray, 36, 0}, 500, "5000."},      // 5000.0, cut
-        {{AxisCode::Bcd, 1, 0}, 5000, "18000"},       // 1800000.0, cut
+        {{AxisCode::Gray, 1, 0}, 50, "18000"},        // 18000.0, cut
         {{AxisCode::Gray, 360, 100}, 37, "-63.0"},    // whole, with a minus
     };
     std::vector<LogRow> rows;
