@@ -42,18 +42,17 @@ void LayOutForPage(QTextDocument& document, const QPageLayout& page) {
     document.setPageSize(text);
 }
 
-QString ReportHtml(const ReportSubject& subject, const QString& pictureUrl) {
-    const ReportSubject& j = subject;
-    const LineCheckReport r = WordFindings(j.findings, j.moment);
-    QString h;
-    h += "<html><head><meta charset=\"utf-8\"><title>Line check report</title></head><body>";
-    h += "<h1>Line check report</h1>";
+namespace {
+
+// The report's parts, in the order they stand in it.
+QString Identification(const ReportSubject& j) {
+    QString h = "<h1>Line check report</h1>";
     h += "<table cellpadding=\"2\">";
     h += "<tr>" + Cell("Written", true) +
-         Cell(QDateTime::fromMSecsSinceEpoch(subject.writtenUtcMs, Qt::UTC)
+         Cell(QDateTime::fromMSecsSinceEpoch(j.writtenUtcMs, Qt::UTC)
                   .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss 'UTC'"))) +
          "</tr>";
-    h += "<tr>" + Cell("Program", true) + Cell(subject.program.toHtmlEscaped()) + "</tr>";
+    h += "<tr>" + Cell("Program", true) + Cell(j.program.toHtmlEscaped()) + "</tr>";
     for (const auto& [what, text] : j.checked) {
         h += "<tr>" + Cell(Html(what), true) + Cell(Html(text)) + "</tr>";
     }
@@ -61,8 +60,11 @@ QString ReportHtml(const ReportSubject& subject, const QString& pictureUrl) {
     for (const std::string& caveat : j.caveats) {
         h += "<p><i>" + Html(caveat) + "</i></p>";
     }
+    return h;
+}
 
-    h += "<h2>Settings</h2><table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">";
+QString SettingsTable(const ReportSubject& j) {
+    QString h = "<h2>Settings</h2><table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">";
     h += "<tr>" + Cell("Axis", true) + Cell("Code", true) + Cell("Pulses", true) +
          Cell("Excess", true) + "</tr>";
     if (j.settingsKnown) {
@@ -75,8 +77,11 @@ QString ReportHtml(const ReportSubject& subject, const QString& pictureUrl) {
              Cell("unknown") + Cell("unknown") + "</tr>";
     }
     h += "</table>";
+    return h;
+}
 
-    h += "<h2>Verdict</h2><p><b>" + Html(r.summary) + "</b></p>";
+QString Verdict(const LineCheckReport& r) {
+    QString h = "<h2>Verdict</h2><p><b>" + Html(r.summary) + "</b></p>";
     h += "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">";
     h += "<tr>" + Cell("Axis", true) + Cell("Positions seen", true) + Cell("Cycles", true) +
          Cell("Jumps", true) + Cell("Verdict", true) + "</tr>";
@@ -87,8 +92,11 @@ QString ReportHtml(const ReportSubject& subject, const QString& pictureUrl) {
              Cell(Html(a.verdict)) + "</tr>";
     }
     h += "</table>";
+    return h;
+}
 
-    h += "<h2>Lines</h2><table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">";
+QString LinesTable(const LineCheckReport& r) {
+    QString h = "<h2>Lines</h2><table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">";
     h += "<tr>" + Cell("Line", true) + Cell("Axis bit", true) + Cell("Group", true) +
          Cell("Pin", true) + Cell("Changes", true) + Cell("Verdict", true) + "</tr>";
     for (const LineReport& l : r.lines) {
@@ -100,28 +108,50 @@ QString ReportHtml(const ReportSubject& subject, const QString& pictureUrl) {
              Cell(verdict) + "</tr>";
     }
     h += "</table>";
+    return h;
+}
 
+QString NotExercisedPart(const ReportSubject& j, const LineCheckReport& r) {
     const std::string notExercised = NotExercisedText(r, LinesNotExercised(j.findings));
-    h += "<h2>Lines not exercised</h2><p>" +
-         (notExercised.empty() ? QString("None: every used line was exercised.")
-                               : Html(notExercised)) +
-         "</p>";
-    h += "<h2>Wiggle test</h2><p>" + Html(j.wiggleSummary) + "</p>";
-    if (j.wiggle) {
-        if (!j.wiggle->lines.empty()) {
-            h += "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">";
-            h += "<tr>" + Cell("Line", true) + Cell("Group", true) + Cell("Pin", true) +
-                 Cell("Events", true) + "</tr>";
-            for (const WiggleLineReport& l : j.wiggle->lines) {
-                h += "<tr>" + Cell(Html(l.name)) + Cell(Html(l.group)) +
-                     Cell(QString::number(l.pin)) + Cell(QString::number(l.events)) + "</tr>";
-            }
-            h += "</table>";
-        }
-        if (!j.wiggle->advice.empty()) {
-            h += "<p>" + Html(j.wiggle->advice) + "</p>";
-        }
+    return "<h2>Lines not exercised</h2><p>" +
+           (notExercised.empty() ? QString("None: every used line was exercised.")
+                                 : Html(notExercised)) +
+           "</p>";
+}
+
+QString WiggleTestPart(const ReportSubject& j) {
+    QString h = "<h2>Wiggle test</h2><p>" + Html(j.wiggleSummary) + "</p>";
+    if (!j.wiggle) {
+        return h;
     }
+    if (!j.wiggle->lines.empty()) {
+        h += "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">";
+        h += "<tr>" + Cell("Line", true) + Cell("Group", true) + Cell("Pin", true) +
+             Cell("Events", true) + "</tr>";
+        for (const WiggleLineReport& l : j.wiggle->lines) {
+            h += "<tr>" + Cell(Html(l.name)) + Cell(Html(l.group)) + Cell(QString::number(l.pin)) +
+                 Cell(QString::number(l.events)) + "</tr>";
+        }
+        h += "</table>";
+    }
+    if (!j.wiggle->advice.empty()) {
+        h += "<p>" + Html(j.wiggle->advice) + "</p>";
+    }
+    return h;
+}
+
+} // namespace
+
+QString ReportHtml(const ReportSubject& subject, const QString& pictureUrl) {
+    const LineCheckReport r = WordFindings(subject.findings, subject.moment);
+    QString h;
+    h += "<html><head><meta charset=\"utf-8\"><title>Line check report</title></head><body>";
+    h += Identification(subject);
+    h += SettingsTable(subject);
+    h += Verdict(r);
+    h += LinesTable(r);
+    h += NotExercisedPart(subject, r);
+    h += WiggleTestPart(subject);
     h += "<h2>Trace</h2><p><img src=\"" + pictureUrl.toHtmlEscaped() + "\" width=\"640\"></p>";
     h += "</body></html>";
     return h;
