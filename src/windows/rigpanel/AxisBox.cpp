@@ -70,37 +70,45 @@ AxisBox::AxisBox(SimulatedRig& rig, RigAxis axis, QWidget* parent)
     setObjectName(azimuth ? QStringLiteral("AzimuthBox") : QStringLiteral("ElevationBox"));
     setTitle(azimuth ? QStringLiteral("Azimuth encoder (15 lines)")
                      : QStringLiteral("Elevation encoder (10 lines)"));
+    CreateControls();
+    LayOut();
+    ConnectControls();
+    Refresh();
+}
 
+void AxisBox::CreateControls() {
     stepsPerTurn_ =
-        MakeSpinBox(this, axis, "StepsPerTurn", 1, MaxStepsPerTurn(axis, EncoderCode::Gray));
-    code_ = Named(new QComboBox(this), axis, "Code");
+        MakeSpinBox(this, axis_, "StepsPerTurn", 1, MaxStepsPerTurn(axis_, EncoderCode::Gray));
+    code_ = Named(new QComboBox(this), axis_, "Code");
     code_->addItems({QStringLiteral("Gray"), QStringLiteral("BCD")});
-    excess_ = MakeSpinBox(this, axis, "Excess", 0, MaxExcess(axis));
+    excess_ = MakeSpinBox(this, axis_, "Excess", 0, MaxExcess(axis_));
     excess_->setToolTip(QStringLiteral("A Gray encoder puts out the code of position + excess."));
-    symmetricExcess_ = Named(new QPushButton(this), axis, "SymmetricExcess");
+    symmetricExcess_ = Named(new QPushButton(this), axis_, "SymmetricExcess");
     symmetricExcess_->setToolTip(
         QStringLiteral("(2^k - steps) / 2 for the smallest 2^k >= steps: the codes then sit in "
                        "the middle of 2^k, and the wrap to 0 changes one line only."));
-    position_ = MakeSpinBox(this, axis, "Position", 0, 0);
-    positionSlider_ = Named(new QSlider(Qt::Horizontal, this), axis, "PositionSlider");
+    position_ = MakeSpinBox(this, axis_, "Position", 0, 0);
+    positionSlider_ = Named(new QSlider(Qt::Horizontal, this), axis_, "PositionSlider");
     // These two follow the moving rig. Filled with the window's colour they look as before, but a
     // change repaints only them, not the group box behind them, whose style loads its frame's
     // picture anew (with a time-zone lookup) on every paint.
     position_->setAutoFillBackground(true);
     positionSlider_->setAutoFillBackground(true);
-    motion_ = Named(new QComboBox(this), axis, "Motion");
+    motion_ = Named(new QComboBox(this), axis_, "Motion");
     motion_->addItems(
         {QStringLiteral("stopped"), QStringLiteral("turning"), QStringLiteral("sweeping")});
-    speed_ = Named(new QDoubleSpinBox(this), axis, "Speed");
+    speed_ = Named(new QDoubleSpinBox(this), axis_, "Speed");
     speed_->setRange(-MaxPanelSpeed, MaxPanelSpeed);
     speed_->setDecimals(1);
     speed_->setSuffix(QStringLiteral(" steps/s"));
     speed_->setKeyboardTracking(false);
     speed_->setToolTip(QStringLiteral("Turning: signed, positive towards higher positions. "
                                       "Sweeping: the sweep's speed either way."));
-    sweepFrom_ = MakeSpinBox(this, axis, "SweepFrom", 0, 0);
-    sweepTo_ = MakeSpinBox(this, axis, "SweepTo", 0, 0);
+    sweepFrom_ = MakeSpinBox(this, axis_, "SweepFrom", 0, 0);
+    sweepTo_ = MakeSpinBox(this, axis_, "SweepTo", 0, 0);
+}
 
+void AxisBox::LayOut() {
     auto* grid = new QGridLayout(this);
     const auto label = [this](const char* text) { return new QLabel(QLatin1String(text), this); };
     grid->addWidget(label("Steps per turn"), 0, 0);
@@ -120,7 +128,10 @@ AxisBox::AxisBox(SimulatedRig& rig, RigAxis axis, QWidget* parent)
     grid->addWidget(sweepFrom_, 4, 1);
     grid->addWidget(label("and"), 4, 2, Qt::AlignCenter);
     grid->addWidget(sweepTo_, 4, 3);
+}
 
+// Every control writes straight to the rig, then the box shows what the rig holds.
+void AxisBox::ConnectControls() {
     connect(stepsPerTurn_, &QSpinBox::valueChanged, this, [this](int steps) {
         rig_.SetStepsPerTurn(axis_, steps);
         Refresh();
@@ -156,7 +167,6 @@ AxisBox::AxisBox(SimulatedRig& rig, RigAxis axis, QWidget* parent)
             [this](int from) { ChangeMotion([from](AxisMotion& m) { m.sweepFrom = from; }); });
     connect(sweepTo_, &QSpinBox::valueChanged, this,
             [this](int to) { ChangeMotion([to](AxisMotion& m) { m.sweepTo = to; }); });
-    Refresh();
 }
 
 void AxisBox::ChangeMotion(const std::function<void(AxisMotion&)>& change) {

@@ -23,6 +23,10 @@ public:
     void Refresh();
 
 private:
+    // The constructor's steps, in this order, which is also the controls' tab order.
+    void CreateControls();
+    void LayOut();
+    void ConnectControls();
     void ChangeMotion(const std::function<void(AxisMotion&)>& change);
 
     SimulatedRig& rig_;

@@ -45,7 +45,15 @@ void MarkFaulty(QLabel* name, bool faulty) {
 FaultBox::FaultBox(SimulatedRig& rig, QWidget* parent) : QGroupBox(parent), rig_(rig) {
     setObjectName(QStringLiteral("FaultBox"));
     setTitle(QStringLiteral("Wiring faults"));
+    CreateGroupAndPinLabels();
+    CreateLineChoosers();
+    CreateMultiplexerControls();
+    SetCompact(false);
+    ConnectMultiplexerControls();
+    Refresh();
+}
 
+void FaultBox::CreateGroupAndPinLabels() {
     for (std::size_t g = 0; g < MultiplexerGroups.size(); ++g) {
         groupNames_[g] = new QLabel(QLatin1String(MultiplexerGroups[g].name), this);
         groupNames_[g]->setAlignment(Qt::AlignCenter);
@@ -57,6 +65,10 @@ FaultBox::FaultBox(SimulatedRig& rig, QWidget* parent) : QGroupBox(parent), rig_
             block[row] = new QLabel(QStringLiteral("pin %1").arg(pin), this);
         }
     }
+}
+
+// A label and a chooser of faults for each line; a choice goes to the rig at once.
+void FaultBox::CreateLineChoosers() {
     for (std::size_t i = 0; i < RigLines().size(); ++i) {
         const RigLine& line = RigLines()[i];
         const QString name = QLatin1String(line.name);
@@ -88,7 +100,9 @@ FaultBox::FaultBox(SimulatedRig& rig, QWidget* parent) : QGroupBox(parent), rig_
             Refresh();
         });
     }
+}
 
+void FaultBox::CreateMultiplexerControls() {
     unplugged_ = new QCheckBox(QStringLiteral("Multiplexer unplugged"), this);
     unplugged_->setObjectName(QStringLiteral("Unplugged"));
     unplugged_->setToolTip(QStringLiteral("No group is routed: every encoder line reads high."));
@@ -112,9 +126,9 @@ FaultBox::FaultBox(SimulatedRig& rig, QWidget* parent) : QGroupBox(parent), rig_
                        "unloaded: the program says so and shows no position."));
     clearAll_ = new QPushButton(QStringLiteral("Clear all faults"), this);
     clearAll_->setObjectName(QStringLiteral("ClearFaults"));
+}
 
-    SetCompact(false);
-
+void FaultBox::ConnectMultiplexerControls() {
     connect(unplugged_, &QCheckBox::toggled, this, [this] { SetMultiplexerFromControls(); });
     connect(selectLine_, &QComboBox::activated, this, [this] { SetMultiplexerFromControls(); });
     connect(latchBroken_, &QCheckBox::toggled, this, [this] { SetMultiplexerFromControls(); });
@@ -126,7 +140,6 @@ FaultBox::FaultBox(SimulatedRig& rig, QWidget* parent) : QGroupBox(parent), rig_
         rig_.ClearFaults();
         Refresh();
     });
-    Refresh();
 }
 
 void FaultBox::SetCompact(bool compact) {

@@ -29,6 +29,11 @@ private:
     static constexpr int CompactBlocks = 3;
     static constexpr int GroupsPerCompactBlock = 2;
 
+    // The constructor's steps, in this order, which is also the controls' tab order.
+    void CreateGroupAndPinLabels();
+    void CreateLineChoosers();
+    void CreateMultiplexerControls();
+    void ConnectMultiplexerControls();
     void SetMultiplexerFromControls();
 
     SimulatedRig& rig_;
