@@ -964,8 +964,7 @@ LineCheckWork MeasureLineCheckWork() {
 // The system calls of the program (the main window, as the program runs it) and of the minimal
 // Qt loop, each counted by strace in a run of its own: per second by kind, and the ratio of the
 // totals.
-template <typename Key>
-void PrintSyscallFigures(const ProgramConfiguration& program, const Key& key) {
+template <typename Key> void PrintSyscallFigures(const ProgramConfiguration& program, Key& key) {
     SyscallTrace::Counts mine, reference;
     MeasureProgram(program, TraceMs / 270 + 2, &mine);
     MeasureQtIdle(TraceMs + 1500, false, &reference);
@@ -1009,43 +1008,40 @@ struct Round {
     std::vector<ProgramFigures> programs; // one per configuration
 };
 
-} // namespace
-
-int main(int argc, char** argv) {
-    const Clock::time_point mainStart = Clock::now();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    int appArgc = 1;
-    char* args[] = {argv[0], nullptr};
-    BenchApplication app(appArgc, args);
-    QApplication::setQuitOnLastWindowClosed(false);
-    // The figures are read by people and scripts alike, always with "." (the application
-    // object has just applied the user's locale, whose decimal point printf would use).
-    std::setlocale(LC_NUMERIC, "C");
-    if (argc == 3 && std::string(argv[1]) == RecordMemoryOption) {
-        std::printf("rss_mb=%.3f\n", MeasureRecordMb(std::atoi(argv[2])));
-        return 0;
+// The line the benchmark ends with, for scripts: "BENCH name=value ...".
+class BenchKeys {
+public:
+    void operator()(const std::string& prefix, const std::string& name, double value,
+                    int decimals) {
+        line_ += " " + prefix + name + "=" + Fixed(value, decimals);
     }
-    if (std::getenv("TALVENIX_BENCH_LINECHECK_ONLY")) {
-        // The line check's own figures alone, for working on the check.
-        const RecordMemory memory = MeasureRecordMemory();
-        const LineCheckWork w = MeasureLineCheckWork();
-        const std::vector<ProgramConfiguration> configurations = Configurations();
-        std::vector<double> ownClosed, ownOpen;
-        for (int r = 0; r < Rounds; ++r) {
-            ownClosed.push_back(MeasureProgram(configurations[0], CyclesPerRound).cpuLineCheck);
-            ownOpen.push_back(MeasureProgram(configurations[1], CyclesPerRound).cpuLineCheck);
-        }
-        std::printf("BENCH linecheck_full_record_rss_mb=%.2f linecheck_empty_record_rss_mb=%.2f "
-                    "linecheck_record_share_mb=%.2f linecheck_work_max_ms=%.3f "
-                    "linecheck_save_log_ms=%.2f linecheck_save_start_ms=%.3f "
-                    "linecheck_swap_work_max_ms=%.3f linecheck_own_cpu_pct_closed=%.3f "
-                    "linecheck_own_cpu_pct_open=%.3f\n",
-                    memory.fullMb, memory.emptyMb, memory.fullMb - memory.emptyMb, w.workMaxMs,
-                    w.saveMs, w.saveStartMs, w.swapWorkMaxMs, Median(ownClosed), Median(ownOpen));
-        return 0;
-    }
+    const std::string& Line() const { return line_; }
 
+private:
+    std::string line_ = "BENCH";
+};
+
+// The line check's own figures alone, for working on the check.
+void PrintLineCheckOnly() {
+    const RecordMemory memory = MeasureRecordMemory();
+    const LineCheckWork w = MeasureLineCheckWork();
     const std::vector<ProgramConfiguration> configurations = Configurations();
+    std::vector<double> ownClosed, ownOpen;
+    for (int r = 0; r < Rounds; ++r) {
+        ownClosed.push_back(MeasureProgram(configurations[0], CyclesPerRound).cpuLineCheck);
+        ownOpen.push_back(MeasureProgram(configurations[1], CyclesPerRound).cpuLineCheck);
+    }
+    std::printf("BENCH linecheck_full_record_rss_mb=%.2f linecheck_empty_record_rss_mb=%.2f "
+                "linecheck_record_share_mb=%.2f linecheck_work_max_ms=%.3f "
+                "linecheck_save_log_ms=%.2f linecheck_save_start_ms=%.3f "
+                "linecheck_swap_work_max_ms=%.3f linecheck_own_cpu_pct_closed=%.3f "
+                "linecheck_own_cpu_pct_open=%.3f\n",
+                memory.fullMb, memory.emptyMb, memory.fullMb - memory.emptyMb, w.workMaxMs,
+                w.saveMs, w.saveStartMs, w.swapWorkMaxMs, Median(ownClosed), Median(ownOpen));
+}
+
+// Every configuration of the program, then the references, in each round.
+std::vector<Round> MeasureRounds(const std::vector<ProgramConfiguration>& configurations) {
     std::vector<Round> rounds;
     for (int r = 0; r < Rounds; ++r) {
         // The program first, so that the first round also gives the start-up time.
@@ -1058,11 +1054,12 @@ int main(int argc, char** argv) {
         round.qtWidgetsIdle = MeasureQtIdle(ReferenceMs, true);
         rounds.push_back(std::move(round));
     }
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const double peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
-    const double startupMs = Seconds(rounds[0].programs[0].firstPaint - mainStart) * 1000.0;
+    return rounds;
+}
 
+// The references the program's CPU is set against: a bare loop of 1 ms sleeps and the minimal
+// Qt loop, plain and in a widget application.
+void PrintReferences(const std::vector<Round>& rounds, BenchKeys& key) {
     std::vector<double> floorPct, qtIdlePct, qtWidgetsPct, floorRate, qtIdleRate;
     for (const Round& round : rounds) {
         floorPct.push_back(round.floor.percent);
@@ -1072,114 +1069,105 @@ int main(int argc, char** argv) {
         qtIdleRate.push_back(round.qtIdle.passesPerSecond);
     }
 
-    std::printf("Timing on the simulated rig: %d rounds of %d cycles and %d latency samples, "
-                "references %d ms each\n",
-                Rounds, CyclesPerRound, LatencySamples, ReferenceMs);
-    PrintHeader();
     PrintRow("floor: 1 ms sleep loop, CPU (% of a core)", Fixed(Median(floorPct), 3), "");
     PrintRow("floor: sleeps per second", Fixed(Median(floorRate), 0), "");
     PrintRow("minimal Qt idle loop, CPU (% of a core)", Fixed(Median(qtIdlePct), 3), "");
     PrintRow("minimal Qt idle loop, passes per second", Fixed(Median(qtIdleRate), 0), "");
     PrintRow("the same in a widget application, CPU (% of a core)", Fixed(Median(qtWidgetsPct), 3),
              "");
-
-    std::string bench = "BENCH";
-    const auto key = [&](const std::string& prefix, const std::string& name, double value,
-                         int decimals) {
-        bench += " " + prefix + name + "=" + Fixed(value, decimals);
-    };
     key("", "cpu_floor_pct", Median(floorPct), 3);
     key("", "cpu_qt_idle_pct", Median(qtIdlePct), 3);
     key("", "cpu_qt_widgets_idle_pct", Median(qtWidgetsPct), 3);
     key("", "floor_sleeps_per_s", Median(floorRate), 1);
     key("", "qt_idle_passes_per_s", Median(qtIdleRate), 1);
+}
 
-    for (std::size_t c = 0; c < configurations.size(); ++c) {
-        const ProgramConfiguration& configuration = configurations[c];
-        const std::string& p = configuration.keyPrefix;
-        std::vector<double> periods, polls, cpu, cpuUi, cpuWorker, floorRatio, qtIdleRatio,
-            qtWidgetsRatio, resident;
-        std::vector<double> p50s, p99s, queued, switches, switchesRatio;
-        for (const Round& round : rounds) {
-            const ProgramFigures& f = round.programs[c];
-            queued.push_back(f.queuedPerCycle);
-            switches.push_back(f.uiSwitchesPerSecond);
-            switchesRatio.push_back(round.qtIdle.switchesPerSecond > 0
-                                        ? f.uiSwitchesPerSecond / round.qtIdle.switchesPerSecond
-                                        : 0);
-            periods.insert(periods.end(), f.periodsMs.begin(), f.periodsMs.end());
-            polls.push_back(f.pollsPerSecond);
-            cpu.push_back(f.cpuProcess);
-            cpuUi.push_back(f.cpuUi);
-            cpuWorker.push_back(f.cpuWorker);
-            resident.push_back(f.residentMb);
-            floorRatio.push_back(round.floor.percent > 0 ? f.cpuProcess / round.floor.percent : 0);
-            qtIdleRatio.push_back(round.qtIdle.percent > 0 ? f.cpuProcess / round.qtIdle.percent
-                                                           : 0);
-            qtWidgetsRatio.push_back(
-                round.qtWidgetsIdle.percent > 0 ? f.cpuProcess / round.qtWidgetsIdle.percent : 0);
-            p50s.push_back(Percentile(f.latenciesMs, 0.50));
-            p99s.push_back(Percentile(f.latenciesMs, 0.99));
-        }
-        const double meanPeriod = Mean(periods);
-        const double maxPeriod = *std::max_element(periods.begin(), periods.end());
-        const std::string n = configuration.name + ": ";
-        PrintRow(n + "cycle period mean (ms)", Fixed(meanPeriod, 2), "");
-        PrintRow(n + "cycle period max (ms)", Fixed(maxPeriod, 2), "");
-        PrintRow(n + "mean period / 270 ms", Fixed(meanPeriod / NominalPeriodMs, 4), "<= 1.005");
-        PrintRow(n + "idle polls per second", Fixed(Median(polls), 0), ">= 850");
-        for (std::size_t r = 0; r < rounds.size(); ++r) {
-            const std::string run = "run " + std::to_string(r + 1);
-            PrintRow(n + "latency p50 / p99 (ms), " + run,
-                     Fixed(p50s[r], 3) + " / " + Fixed(p99s[r], 3), "p99 <= 2");
-        }
-        for (std::size_t r = 0; r < rounds.size(); ++r) {
-            PrintRow(n + "CPU % / floor / Qt idle / widgets idle, round " + std::to_string(r + 1),
-                     Fixed(cpu[r], 2) + " / " + Fixed(rounds[r].floor.percent, 2) + " / " +
-                         Fixed(rounds[r].qtIdle.percent, 2) + " / " +
-                         Fixed(rounds[r].qtWidgetsIdle.percent, 2),
-                     "");
-        }
-        PrintRow(n + "CPU, whole process (% of a core)", Fixed(Median(cpu), 3), "");
-        PrintRow(n + "CPU, UI thread / scan worker (%)",
-                 Fixed(Median(cpuUi), 3) + " / " + Fixed(Median(cpuWorker), 3), "");
-        PrintRow(n + "CPU / floor", Fixed(Median(floorRatio), 3), "");
-        PrintRow(n + "CPU / minimal Qt idle loop", Fixed(Median(qtIdleRatio), 3), "<= 1.15");
-        PrintRow(n + "CPU / the same in a widget application", Fixed(Median(qtWidgetsRatio), 3),
-                 "");
-        PrintRow(n + "resident memory at the end (MB)", Fixed(Median(resident), 1), "");
-        PrintRow(n + "queued calls to the UI thread per cycle", Fixed(Median(queued), 2),
-                 c == 0 ? "<= 6" : "");
-        PrintRow(n + "UI thread's voluntary context switches per second",
-                 Fixed(Median(switches), 1), "");
-        PrintRow(n + "the same / minimal Qt idle loop's", Fixed(Median(switchesRatio), 3),
-                 c == 0 ? "<= 1.10" : "");
-
-        key(p, "period_mean_ms", meanPeriod, 3);
-        key(p, "period_max_ms", maxPeriod, 3);
-        key(p, "period_ratio", meanPeriod / NominalPeriodMs, 5);
-        key(p, "polls_per_s", Median(polls), 1);
-        key(p, "latency_p50_ms", Median(p50s), 4);
-        key(p, "latency_p99_ms", *std::max_element(p99s.begin(), p99s.end()), 4);
-        for (std::size_t r = 0; r < rounds.size(); ++r) {
-            key(p, "latency_p50_ms_run" + std::to_string(r + 1), p50s[r], 4);
-        }
-        for (std::size_t r = 0; r < rounds.size(); ++r) {
-            key(p, "latency_p99_ms_run" + std::to_string(r + 1), p99s[r], 4);
-        }
-        key(p, "cpu_process_pct", Median(cpu), 3);
-        key(p, "cpu_ui_pct", Median(cpuUi), 3);
-        key(p, "cpu_worker_pct", Median(cpuWorker), 3);
-        key(p, "cpu_floor_ratio", Median(floorRatio), 4);
-        key(p, "cpu_qt_idle_ratio", Median(qtIdleRatio), 4);
-        key(p, "cpu_qt_widgets_idle_ratio", Median(qtWidgetsRatio), 4);
-        key(p, "rss_end_mb", Median(resident), 2);
-        key(p, "queued_per_cycle", Median(queued), 2);
-        key(p, "ui_switches_per_s", Median(switches), 1);
-        key(p, "ui_switches_qt_idle_ratio", Median(switchesRatio), 4);
+void PrintProgramFigures(const std::vector<ProgramConfiguration>& configurations, std::size_t c,
+                         const std::vector<Round>& rounds, BenchKeys& key) {
+    const ProgramConfiguration& configuration = configurations[c];
+    const std::string& p = configuration.keyPrefix;
+    std::vector<double> periods, polls, cpu, cpuUi, cpuWorker, floorRatio, qtIdleRatio,
+        qtWidgetsRatio, resident;
+    std::vector<double> p50s, p99s, queued, switches, switchesRatio;
+    for (const Round& round : rounds) {
+        const ProgramFigures& f = round.programs[c];
+        queued.push_back(f.queuedPerCycle);
+        switches.push_back(f.uiSwitchesPerSecond);
+        switchesRatio.push_back(round.qtIdle.switchesPerSecond > 0
+                                    ? f.uiSwitchesPerSecond / round.qtIdle.switchesPerSecond
+                                    : 0);
+        periods.insert(periods.end(), f.periodsMs.begin(), f.periodsMs.end());
+        polls.push_back(f.pollsPerSecond);
+        cpu.push_back(f.cpuProcess);
+        cpuUi.push_back(f.cpuUi);
+        cpuWorker.push_back(f.cpuWorker);
+        resident.push_back(f.residentMb);
+        floorRatio.push_back(round.floor.percent > 0 ? f.cpuProcess / round.floor.percent : 0);
+        qtIdleRatio.push_back(round.qtIdle.percent > 0 ? f.cpuProcess / round.qtIdle.percent : 0);
+        qtWidgetsRatio.push_back(
+            round.qtWidgetsIdle.percent > 0 ? f.cpuProcess / round.qtWidgetsIdle.percent : 0);
+        p50s.push_back(Percentile(f.latenciesMs, 0.50));
+        p99s.push_back(Percentile(f.latenciesMs, 0.99));
     }
-    PrintSyscallFigures(configurations[0], key);
-    // The line check open against closed, round by round.
+    const double meanPeriod = Mean(periods);
+    const double maxPeriod = *std::max_element(periods.begin(), periods.end());
+    const std::string n = configuration.name + ": ";
+    PrintRow(n + "cycle period mean (ms)", Fixed(meanPeriod, 2), "");
+    PrintRow(n + "cycle period max (ms)", Fixed(maxPeriod, 2), "");
+    PrintRow(n + "mean period / 270 ms", Fixed(meanPeriod / NominalPeriodMs, 4), "<= 1.005");
+    PrintRow(n + "idle polls per second", Fixed(Median(polls), 0), ">= 850");
+    for (std::size_t r = 0; r < rounds.size(); ++r) {
+        const std::string run = "run " + std::to_string(r + 1);
+        PrintRow(n + "latency p50 / p99 (ms), " + run,
+                 Fixed(p50s[r], 3) + " / " + Fixed(p99s[r], 3), "p99 <= 2");
+    }
+    for (std::size_t r = 0; r < rounds.size(); ++r) {
+        PrintRow(n + "CPU % / floor / Qt idle / widgets idle, round " + std::to_string(r + 1),
+                 Fixed(cpu[r], 2) + " / " + Fixed(rounds[r].floor.percent, 2) + " / " +
+                     Fixed(rounds[r].qtIdle.percent, 2) + " / " +
+                     Fixed(rounds[r].qtWidgetsIdle.percent, 2),
+                 "");
+    }
+    PrintRow(n + "CPU, whole process (% of a core)", Fixed(Median(cpu), 3), "");
+    PrintRow(n + "CPU, UI thread / scan worker (%)",
+             Fixed(Median(cpuUi), 3) + " / " + Fixed(Median(cpuWorker), 3), "");
+    PrintRow(n + "CPU / floor", Fixed(Median(floorRatio), 3), "");
+    PrintRow(n + "CPU / minimal Qt idle loop", Fixed(Median(qtIdleRatio), 3), "<= 1.15");
+    PrintRow(n + "CPU / the same in a widget application", Fixed(Median(qtWidgetsRatio), 3), "");
+    PrintRow(n + "resident memory at the end (MB)", Fixed(Median(resident), 1), "");
+    PrintRow(n + "queued calls to the UI thread per cycle", Fixed(Median(queued), 2),
+             c == 0 ? "<= 6" : "");
+    PrintRow(n + "UI thread's voluntary context switches per second", Fixed(Median(switches), 1),
+             "");
+    PrintRow(n + "the same / minimal Qt idle loop's", Fixed(Median(switchesRatio), 3),
+             c == 0 ? "<= 1.10" : "");
+
+    key(p, "period_mean_ms", meanPeriod, 3);
+    key(p, "period_max_ms", maxPeriod, 3);
+    key(p, "period_ratio", meanPeriod / NominalPeriodMs, 5);
+    key(p, "polls_per_s", Median(polls), 1);
+    key(p, "latency_p50_ms", Median(p50s), 4);
+    key(p, "latency_p99_ms", *std::max_element(p99s.begin(), p99s.end()), 4);
+    for (std::size_t r = 0; r < rounds.size(); ++r) {
+        key(p, "latency_p50_ms_run" + std::to_string(r + 1), p50s[r], 4);
+    }
+    for (std::size_t r = 0; r < rounds.size(); ++r) {
+        key(p, "latency_p99_ms_run" + std::to_string(r + 1), p99s[r], 4);
+    }
+    key(p, "cpu_process_pct", Median(cpu), 3);
+    key(p, "cpu_ui_pct", Median(cpuUi), 3);
+    key(p, "cpu_worker_pct", Median(cpuWorker), 3);
+    key(p, "cpu_floor_ratio", Median(floorRatio), 4);
+    key(p, "cpu_qt_idle_ratio", Median(qtIdleRatio), 4);
+    key(p, "cpu_qt_widgets_idle_ratio", Median(qtWidgetsRatio), 4);
+    key(p, "rss_end_mb", Median(resident), 2);
+    key(p, "queued_per_cycle", Median(queued), 2);
+    key(p, "ui_switches_per_s", Median(switches), 1);
+    key(p, "ui_switches_qt_idle_ratio", Median(switchesRatio), 4);
+}
+
+// The line check open against closed, and either against no check at all.
+void PrintLineCheckCosts(const std::vector<Round>& rounds, BenchKeys& key) {
     std::vector<double> periodRatio, cpuMore;
     for (const Round& round : rounds) {
         const ProgramFigures& closed = round.programs[0];
@@ -1218,7 +1206,11 @@ int main(int argc, char** argv) {
     PrintRow("line check open: its own work (% of a core)", Fixed(Median(ownOpen), 3), "<= 0.5");
     key("", "linecheck_own_cpu_pct_closed", Median(ownClosed), 3);
     key("", "linecheck_own_cpu_pct_open", Median(ownOpen), 3);
+}
 
+// The remote view with its viewers, the position server with its clients and the recording,
+// each against the main window alone, round by round.
+void PrintServerAndRecordingCosts(const std::vector<Round>& rounds, BenchKeys& key) {
     // The remote view with its viewers against the main window alone, round by round.
     std::vector<double> remoteCpuMore;
     for (const Round& round : rounds) {
@@ -1264,7 +1256,11 @@ int main(int argc, char** argv) {
     key("", "recording_thread_cpu_pct", recordingThreadPct, 3);
     key("", "recording_rows_read_back", static_cast<double>(recordingTally.readBack), 0);
     key("", "recording_cycles_shown", static_cast<double>(recordingTally.shown), 0);
+}
 
+// Cycles late, stale or read across a stall in all rounds, and under a UI thread blocked on
+// purpose.
+void PrintCycleCounts(const std::vector<Round>& rounds, BenchKeys& key) {
     long late = 0, stale = 0, spread = 0, handedOver = 0;
     for (const Round& round : rounds) {
         for (const ProgramFigures& f : round.programs) {
@@ -1297,7 +1293,9 @@ int main(int argc, char** argv) {
     key("", "stale_cycles_under_stalls", static_cast<double>(stalls.cycles.Stale()), 0);
     key("", "spread_cycles_under_stalls", static_cast<double>(stalls.cycles.spread), 0);
     key("", "wrong_cycles_under_stalls", static_cast<double>(stalls.wrong), 0);
+}
 
+void PrintMemoryAndLineCheckWork(double peakMb, double startupMs, BenchKeys& key) {
     PrintRow("peak resident memory (MB)", Fixed(peakMb, 1), "<= 30");
     PrintRow("main to window shown (ms)", Fixed(startupMs, 1), "");
     key("", "rss_mb", peakMb, 2);
@@ -1319,6 +1317,50 @@ int main(int argc, char** argv) {
     key("", "linecheck_save_log_ms", work.saveMs, 2);
     key("", "linecheck_save_start_ms", work.saveStartMs, 3);
     key("", "linecheck_swap_work_max_ms", work.swapWorkMaxMs, 3);
-    std::printf("%s\n", bench.c_str());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const Clock::time_point mainStart = Clock::now();
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int appArgc = 1;
+    char* args[] = {argv[0], nullptr};
+    BenchApplication app(appArgc, args);
+    QApplication::setQuitOnLastWindowClosed(false);
+    // The figures are read by people and scripts alike, always with "." (the application
+    // object has just applied the user's locale, whose decimal point printf would use).
+    std::setlocale(LC_NUMERIC, "C");
+    if (argc == 3 && std::string(argv[1]) == RecordMemoryOption) {
+        std::printf("rss_mb=%.3f\n", MeasureRecordMb(std::atoi(argv[2])));
+        return 0;
+    }
+    if (std::getenv("TALVENIX_BENCH_LINECHECK_ONLY")) {
+        PrintLineCheckOnly();
+        return 0;
+    }
+
+    const std::vector<ProgramConfiguration> configurations = Configurations();
+    const std::vector<Round> rounds = MeasureRounds(configurations);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const double peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    const double startupMs = Seconds(rounds[0].programs[0].firstPaint - mainStart) * 1000.0;
+
+    std::printf("Timing on the simulated rig: %d rounds of %d cycles and %d latency samples, "
+                "references %d ms each\n",
+                Rounds, CyclesPerRound, LatencySamples, ReferenceMs);
+    PrintHeader();
+    BenchKeys key;
+    PrintReferences(rounds, key);
+    for (std::size_t c = 0; c < configurations.size(); ++c) {
+        PrintProgramFigures(configurations, c, rounds, key);
+    }
+    PrintSyscallFigures(configurations[0], key);
+    PrintLineCheckCosts(rounds, key);
+    PrintServerAndRecordingCosts(rounds, key);
+    PrintCycleCounts(rounds, key);
+    PrintMemoryAndLineCheckWork(peakMb, startupMs, key);
+    std::printf("%s\n", key.Line().c_str());
     return 0;
 }
