@@ -45,8 +45,8 @@ public:
     // worker is blocked: where a run starts and stops counting, holds the worker and ends.
     void SetOnPass(std::function<void(long pass)> onPass);
 
-    // UI thread, from the pass callback. While held, the worker stays in its wait however far
-    // the clock moves on.
+    // UI thread. While held, the worker stays in its wait however far the clock moves on (held
+    // before it has started, it stays in its first).
     void Hold(bool held);
     // UI thread, from the pass callback: whether callgrind counts from the end of this pass's
     // callback on.
