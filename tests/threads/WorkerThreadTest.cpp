@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <QTimer>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <vector>
@@ -50,15 +51,30 @@ TEST(WorkerThread, AWorkerWhoseThreadNeverRanIsDeletedByTheDestructor) {
 
 TEST(WorkerThread, JoinWaitsForAWorkerThatEndsItsLoopAndGivesUpOnOneThatDoesNot) {
     std::atomic<QThread*> deletedIn{nullptr};
+    std::atomic<bool> endAsked{false};
     auto* worker = new Worker(&deletedIn);
     WorkerThread thread(worker, QStringLiteral("joined"));
+    // The worker looks every millisecond, in its own thread, whether it is to end its loop: only
+    // the atomic crosses the threads.
+    QObject::connect(
+        worker->thread(), &QThread::started, worker,
+        [worker, &endAsked] {
+            auto* look = new QTimer(worker);
+            QObject::connect(look, &QTimer::timeout, worker, [&endAsked] {
+                if (endAsked.load()) {
+                    QThread::currentThread()->quit();
+                }
+            });
+            look->start(1);
+        },
+        Qt::DirectConnection);
     thread.EnsureRunning();
     int asked = 0;
     EXPECT_FALSE(thread.Join(std::chrono::milliseconds(5), [&] { return ++asked >= 3; }))
         << "the worker has not ended its loop";
     EXPECT_EQ(asked, 3);
     EXPECT_EQ(deletedIn.load(), nullptr);
-    QMetaObject::invokeMethod(worker, [] { QThread::currentThread()->quit(); });
+    endAsked.store(true);
     EXPECT_TRUE(thread.Join(std::chrono::milliseconds(5), [] { return false; }));
     EXPECT_NE(deletedIn.load(), nullptr);
     EXPECT_NE(deletedIn.load(), QThread::currentThread());
