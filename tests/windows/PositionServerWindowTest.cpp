@@ -8,6 +8,7 @@
 #include "PositionHost.h"
 #include "PositionServerWording.h"
 #include "QtPrinters.h"
+#include "TabOrder.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -40,6 +41,12 @@ protected:
             [&] { return window.statusLabel()->text().startsWith(QStringLiteral("On:")); }, 5000);
     }
 };
+
+TEST_F(PositionServerWindowTest, TabRunsFromWhereToListenToStop) {
+    window.show();
+    EXPECT_EQ(TabOrder(window),
+              QStringList({"thisPcOnly", "localNetwork", "address", "port", "start", "stop"}));
+}
 
 TEST_F(PositionServerWindowTest, StartsOnTheChosenAddressAndShowsItsClientsAndTheirCommands) {
     window.show();
