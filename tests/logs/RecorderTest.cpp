@@ -216,7 +216,7 @@ TEST_F(RecorderTest, CyclesBeyondWhatMayWaitAreDroppedAndTheNextRowMarksTheGap) 
     closed.store(true);
     Show(1);
     ASSERT_TRUE(RunEventLoopUntil([&] { return waiting.load(); })) << "the flush never came";
-    Show(static_cast<int>(RecordingMailbox::MaximumCycles) + 500);
+    Show(static_cast<int>(ToRecording::MaximumCycles) + 500);
     EXPECT_GE(recorder->Dropped(), 499);
     EXPECT_LE(recorder->Dropped(), 500);
     closed.store(false);
@@ -259,7 +259,7 @@ TEST_F(RecorderTest, ADiskThatHangsIsSaidWithWhatIsDroppedAndDoesNotHoldUpTheEnd
     EXPECT_NE(RecordingStatusText(statuses.back()).find(". The disk has not answered for "),
               std::string::npos)
         << RecordingStatusText(statuses.back());
-    Show(static_cast<int>(RecordingMailbox::MaximumCycles) + 20);
+    Show(static_cast<int>(ToRecording::MaximumCycles) + 20);
     ASSERT_TRUE(RunEventLoopUntil([&] { return statuses.back().dropped > 0; }));
     EXPECT_GE(statuses.back().dropped, 19u);
     EXPECT_NE(RecordingStatusText(statuses.back()).find(" cycles could not be recorded"),

@@ -15,20 +15,20 @@ using ToHost = PositionToHost;
 
 TEST(PositionMailbox, AServerThatLagsFindsTheNewestCycleAndEveryStartAndStop) {
     PositionMailbox box;
-    QSignalSpy wakeUps(&box, &MailSignals::ServerHasMail);
+    QSignalSpy wakeUps(&box, &MailSignals::WorkerHasMail);
     ToServer start;
     start.kind = ToServer::Kind::Start;
     ToServer stop;
     stop.kind = ToServer::Kind::Stop;
-    box.PutForServer(start);
+    box.PutForWorker(start);
     for (int i = 0; i < 10000; ++i) {
         ToServer cycle;
         cycle.shown = CycleAt(i, 0);
-        box.PutForServer(cycle);
+        box.PutForWorker(cycle);
     }
-    box.PutForServer(stop);
+    box.PutForWorker(stop);
     EXPECT_EQ(wakeUps.count(), 1);
-    const std::deque<ToServer> taken = box.TakeForServer();
+    const std::deque<ToServer> taken = box.TakeForWorker();
     ASSERT_EQ(taken.size(), 3u);
     EXPECT_EQ(taken[0].kind, ToServer::Kind::Start);
     EXPECT_EQ(taken[1].kind, ToServer::Kind::Cycle);

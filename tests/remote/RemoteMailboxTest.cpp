@@ -9,7 +9,7 @@
 
 namespace {
 
-using ToServer = RemoteMailbox::ToServer;
+using ToServer = RemoteMailbox::ToWorker;
 using ToHost = RemoteMailbox::ToHost;
 
 ToServer Message(const QString& kind, const QString& text) {
@@ -48,27 +48,27 @@ QStringList Contents(const std::deque<ToServer>& items) {
 
 TEST(RemoteMailbox, WakesOnlyWhenItWasEmptyAndKeepsTheOrderOfStartsAndStops) {
     RemoteMailbox box;
-    QSignalSpy wakeUps(&box, &RemoteMailbox::ServerHasMail);
-    box.PutForServer(Message("hello", "h"));
-    box.PutForServer(Command(ToServer::Kind::Start));
-    box.PutForServer(Message("cycle", "c1"));
-    box.PutForServer(Message("cycle", "c2"));
-    box.PutForServer(Command(ToServer::Kind::Stop));
-    box.PutForServer(Message("cycle", "c3"));
+    QSignalSpy wakeUps(&box, &RemoteMailbox::WorkerHasMail);
+    box.PutForWorker(Message("hello", "h"));
+    box.PutForWorker(Command(ToServer::Kind::Start));
+    box.PutForWorker(Message("cycle", "c1"));
+    box.PutForWorker(Message("cycle", "c2"));
+    box.PutForWorker(Command(ToServer::Kind::Stop));
+    box.PutForWorker(Message("cycle", "c3"));
     EXPECT_EQ(wakeUps.count(), 1);
-    EXPECT_EQ(Contents(box.TakeForServer()),
+    EXPECT_EQ(Contents(box.TakeForWorker()),
               QStringList({"hello=h", "start", "cycle=c2", "stop", "cycle=c3"}));
-    EXPECT_TRUE(box.TakeForServer().empty());
-    box.PutForServer(Message("cycle", "c4"));
+    EXPECT_TRUE(box.TakeForWorker().empty());
+    box.PutForWorker(Message("cycle", "c4"));
     EXPECT_EQ(wakeUps.count(), 2) << "empty again: wake again";
 }
 
 TEST(RemoteMailbox, AServerThatLagsFindsOneMessageOfEachKind) {
     RemoteMailbox box;
     for (int i = 0; i < 100000; ++i) {
-        box.PutForServer(Message(i % 3 ? "cycle" : "wiggle", QString::number(i)));
+        box.PutForWorker(Message(i % 3 ? "cycle" : "wiggle", QString::number(i)));
     }
-    EXPECT_EQ(Contents(box.TakeForServer()), QStringList({"wiggle=99999", "cycle=99998"}));
+    EXPECT_EQ(Contents(box.TakeForWorker()), QStringList({"wiggle=99999", "cycle=99998"}));
 }
 
 TEST(RemoteMailbox, AHostThatLagsFindsTheLastCountOfViewersAndEveryStartAndStop) {

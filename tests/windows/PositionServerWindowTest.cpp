@@ -9,6 +9,7 @@
 #include "PositionHost.h"
 #include "PositionServerWording.h"
 #include "QtPrinters.h"
+#include "TabOrder.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -35,6 +36,12 @@ protected:
             [&] { return window.statusLabel()->text().startsWith(QStringLiteral("On:")); }, 5000);
     }
 };
+
+TEST_F(PositionServerWindowTest, TabRunsFromWhereToListenToStop) {
+    window.show();
+    EXPECT_EQ(TabOrder(window),
+              QStringList({"thisPcOnly", "localNetwork", "address", "port", "start", "stop"}));
+}
 
 TEST_F(PositionServerWindowTest, StartsOnTheChosenAddressAndShowsItsClientsAndTheirCommands) {
     window.show();

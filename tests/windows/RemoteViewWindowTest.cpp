@@ -6,6 +6,7 @@
 #include "FreeTcpPort.h"
 #include "QrCode.h"
 #include "RemoteClients.h"
+#include "TabOrder.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -50,6 +51,12 @@ protected:
         return RunEventLoopUntil([&] { return !window.linkLabel()->text().isEmpty(); }, 5000);
     }
 };
+
+TEST_F(RemoteViewWindowTest, TabRunsFromWhereToListenToStop) {
+    window.show();
+    EXPECT_EQ(TabOrder(window),
+              QStringList({"thisPcOnly", "localNetwork", "address", "port", "start", "stop"}));
+}
 
 TEST_F(RemoteViewWindowTest, StartsOnTheChosenNetworkAddressAndShowsALinkThatWorks) {
     window.show();

@@ -1,12 +1,8 @@
 #include "Recorder.h"
 
-#include <QDeadlineTimer>
 #include <vector>
 
 namespace {
-
-using ToRecording = RecordingMailbox::ToRecording;
-using ToRecorder = RecordingMailbox::ToRecorder;
 
 ToRecording Item(ToRecording::Kind kind) {
     ToRecording item;
@@ -16,8 +12,8 @@ ToRecording Item(ToRecording::Kind kind) {
 
 // Recorders left to a disk that hangs. Their threads are kept where they can be found, never
 // destroyed while they run.
-std::vector<QThread*>& AbandonedThreads() {
-    static auto* threads = new std::vector<QThread*>;
+std::vector<WorkerThread*>& AbandonedThreads() {
+    static auto* threads = new std::vector<WorkerThread*>;
     return *threads;
 }
 
@@ -33,48 +29,27 @@ int Recorder::Abandoned() {
 Recorder::Recorder(RecordingWorker::Setup setup, QObject* parent)
     : QObject(parent), mailbox_(std::make_shared<RecordingMailbox>()),
       disk_(std::make_shared<DiskWatch>()), diskPatience_(setup.limits.diskPatience),
-      thread_(new Thread), diskTimer_(this) {
+      diskTimer_(this) {
     setup.files = std::make_unique<WatchedFileSystem>(std::move(setup.files), disk_);
     auto* worker = new RecordingWorker(std::move(setup), mailbox_);
-    thread_->setObjectName(QStringLiteral("recording"));
-    worker->moveToThread(thread_);
-    thread_->worker = worker;
+    thread_ = std::make_unique<WorkerThread>(worker, QStringLiteral("recording"));
     connect(
-        mailbox_.get(), &RecordingMailbox::RecordingHasMail, worker,
-        [worker] { worker->TakeMail(); }, Qt::QueuedConnection);
+        mailbox_.get(), &MailSignals::WorkerHasMail, worker, [worker] { worker->TakeMail(); },
+        Qt::QueuedConnection);
     connect(
-        mailbox_.get(), &RecordingMailbox::RecorderHasMail, this, [this] { TakeReports(); },
+        mailbox_.get(), &MailSignals::HostHasMail, this, [this] { TakeReports(); },
         Qt::QueuedConnection);
     diskTimer_.setInterval(DiskLook);
     connect(&diskTimer_, &QTimer::timeout, this, &Recorder::WatchDisk);
-    thread_->start();
+    thread_->EnsureRunning();
 }
 
 Recorder::~Recorder() {
-    mailbox_->PutForRecording(Item(ToRecording::Kind::Shutdown));
-    const bool ended =
-        thread_->Join([this] { return disk_->WaitingMs() >= diskPatience_.count(); });
-    if (ended) {
-        delete thread_;
-    } else {
-        AbandonedThreads().push_back(thread_);
+    // The worker writes and syncs what waits before the shutdown, and ends the thread's loop.
+    mailbox_->PutForWorker(Item(ToRecording::Kind::Shutdown));
+    if (!thread_->Join(DiskLook, [this] { return disk_->WaitingMs() >= diskPatience_.count(); })) {
+        AbandonedThreads().push_back(thread_.release());
     }
-}
-
-void Recorder::Thread::run() {
-    exec();
-    delete worker;
-    done_.store(true, std::memory_order_release);
-}
-
-bool Recorder::Thread::Join(const std::function<bool()>& giveUp) {
-    while (!wait(QDeadlineTimer(DiskLook))) {
-        if (giveUp()) {
-            return false;
-        }
-    }
-    (void)done_.load(std::memory_order_acquire); // true: run() is over
-    return true;
 }
 
 RecordingWorker::Setup Recorder::StandardSetup(std::string program, std::string port) {
@@ -94,12 +69,12 @@ void Recorder::Start(const QString& folder) {
     ToRecording start = Item(ToRecording::Kind::Start);
     start.folder = folder.toStdString();
     start.generation = ++generation_;
-    mailbox_->PutForRecording(std::move(start));
+    mailbox_->PutForWorker(std::move(start));
 }
 
 void Recorder::Stop() {
     recording_ = false;
-    mailbox_->PutForRecording(Item(ToRecording::Kind::Stop));
+    mailbox_->PutForWorker(Item(ToRecording::Kind::Stop));
 }
 
 void Recorder::Record(const ShownCycle& shown) {
@@ -113,13 +88,13 @@ void Recorder::RecordMarked(const ShownCycle& shown, const LogMarks& marks) {
     ToRecording cycle = Item(ToRecording::Kind::Cycle);
     cycle.cycle = shown;
     cycle.marks = marks;
-    if (!mailbox_->PutForRecording(std::move(cycle))) {
+    if (!mailbox_->PutForWorker(std::move(cycle))) {
         ++dropped_;
     }
 }
 
 void Recorder::TakeReports() {
-    for (ToRecorder& report : mailbox_->TakeForRecorder()) {
+    for (ToRecorder& report : mailbox_->TakeForHost()) {
         switch (report.kind) {
         case ToRecorder::Kind::Status:
             lastStatus_ = report.status;

@@ -5,19 +5,18 @@
 #include "RecordingEvents.h"
 #include "RecordingMailbox.h"
 #include "RecordingWorker.h"
+#include "WorkerThread.h"
 
 #include <QObject>
 #include <QString>
-#include <QThread>
 #include <QTimer>
-#include <atomic>
 #include <memory>
 
 // Records the cycles the main window shows into a folder of log files, unattended, on a thread
 // of its own. Lives on the UI thread: Start, Stop and Record are called there, its signals are
 // emitted there. Record only puts a copy of the cycle into the recording's mailbox, whose
 // queued signal wakes the recording thread; it never waits for the disk. A cycle that finds
-// RecordingMailbox::MaximumCycles waiting is dropped, and the row after it carries a gap mark,
+// ToRecording::MaximumCycles waiting is dropped, and the row after it carries a gap mark,
 // as after a stale cycle. A disk that hangs (a write or sync that does not return within
 // RecordingLimits::diskPatience) is said in the status, with the cycles dropped meanwhile.
 class Recorder : public QObject {
@@ -54,22 +53,6 @@ signals:
     void SleepNotPrevented(const SleepProblem& problem);
 
 private:
-    // The recording thread: runs the worker's event loop, and deletes the worker in that thread
-    // once the loop has ended. It says that it is done through an atomic as well, which orders
-    // all it did before whatever follows Join: ThreadSanitizer cannot see QThread::wait's own
-    // ordering.
-    class Thread : public QThread {
-    public:
-        RecordingWorker* worker = nullptr;
-        // Waits for the thread to end, unless giveUp says, checked now and then, that it will
-        // not soon. Whether it ended.
-        bool Join(const std::function<bool()>& giveUp);
-
-    private:
-        void run() override;
-        std::atomic<bool> done_{false};
-    };
-
     void TakeReports();
     void WatchDisk();
     void Show(RecordingStatus status);
@@ -77,7 +60,9 @@ private:
     std::shared_ptr<RecordingMailbox> mailbox_;
     std::shared_ptr<DiskWatch> disk_;
     std::chrono::milliseconds diskPatience_;
-    Thread* thread_; // deleted with the recorder, unless it is left to a disk that hangs
+    // The recording thread (named "recording"), where the worker runs and ends. Deleted with the
+    // recorder, unless it is left to a disk that hangs.
+    std::unique_ptr<WorkerThread> thread_;
     QTimer diskTimer_;
     RecordingStatus lastStatus_;
     bool recording_ = false;

@@ -3,56 +3,26 @@
 #include <algorithm>
 #include <utility>
 
-bool RecordingMailbox::PutForRecording(ToRecording item) {
-    bool wasEmpty = false;
-    {
-        const std::lock_guard lock(mutex_);
-        if (item.kind == ToRecording::Kind::Cycle) {
-            if (cyclesWaiting_ >= MaximumCycles) {
-                return false;
-            }
-            ++cyclesWaiting_;
-        }
-        wasEmpty = toRecording_.empty();
-        toRecording_.push_back(std::move(item));
+std::optional<std::size_t> WaitingLimit(const ToRecording& item) {
+    if (item.kind == ToRecording::Kind::Cycle) {
+        return ToRecording::MaximumCycles;
     }
-    if (wasEmpty) {
-        emit RecordingHasMail();
+    return std::nullopt;
+}
+
+bool ReplaceWaiting(std::deque<ToRecorder>& waiting, ToRecorder& item) {
+    if (item.kind != ToRecorder::Kind::Status) {
+        return false;
     }
+    const auto same = std::find_if(waiting.begin(), waiting.end(),
+                                   [&](const ToRecorder& r) { return r.kind == item.kind; });
+    if (same == waiting.end()) {
+        return false;
+    }
+    *same = std::move(item);
     return true;
 }
 
-void RecordingMailbox::PutForRecorder(ToRecorder item) {
-    bool wasEmpty = false;
-    {
-        const std::lock_guard lock(mutex_);
-        wasEmpty = toRecorder_.empty();
-        const auto waiting =
-            std::find_if(toRecorder_.begin(), toRecorder_.end(), [&](const ToRecorder& r) {
-                return item.kind == ToRecorder::Kind::Status && r.kind == item.kind;
-            });
-        if (waiting != toRecorder_.end()) {
-            *waiting = std::move(item);
-        } else {
-            toRecorder_.push_back(std::move(item));
-        }
-    }
-    if (wasEmpty) {
-        emit RecorderHasMail();
-    }
-}
+void MakeWhole(ToRecording& /*item*/) {}
 
-std::vector<RecordingMailbox::ToRecording> RecordingMailbox::TakeForRecording() {
-    std::vector<ToRecording> taken;
-    const std::lock_guard lock(mutex_);
-    taken.swap(toRecording_);
-    cyclesWaiting_ = 0;
-    return taken;
-}
-
-std::vector<RecordingMailbox::ToRecorder> RecordingMailbox::TakeForRecorder() {
-    std::vector<ToRecorder> taken;
-    const std::lock_guard lock(mutex_);
-    taken.swap(toRecorder_);
-    return taken;
-}
+void MakeWhole(ToRecorder& /*item*/) {}

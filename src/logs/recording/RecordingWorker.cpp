@@ -9,9 +9,6 @@ namespace {
 constexpr int TickMs = 500;
 constexpr int TicksPerStatus = 2;
 
-using ToRecording = RecordingMailbox::ToRecording;
-using ToRecorder = RecordingMailbox::ToRecorder;
-
 } // namespace
 
 RecordingWorker::RecordingWorker(Setup setup, std::shared_ptr<RecordingMailbox> mailbox)
@@ -23,7 +20,7 @@ RecordingWorker::RecordingWorker(Setup setup, std::shared_ptr<RecordingMailbox> 
 RecordingWorker::~RecordingWorker() = default;
 
 void RecordingWorker::TakeMail() {
-    for (ToRecording& item : mailbox_->TakeForRecording()) {
+    for (ToRecording& item : mailbox_->TakeForWorker()) {
         switch (item.kind) {
         case ToRecording::Kind::Start:
             Start(item.folder, item.generation);
@@ -108,5 +105,5 @@ void RecordingWorker::Ended(const RecordingStop& stop) {
 }
 
 void RecordingWorker::Report(ToRecorder item) {
-    mailbox_->PutForRecorder(std::move(item));
+    mailbox_->PutForHost(std::move(item));
 }

@@ -35,7 +35,7 @@ private:
     void Stop();
     void Tick();
     void Ended(const RecordingStop& stop);
-    void Report(RecordingMailbox::ToRecorder item);
+    void Report(ToRecorder item);
 
     Setup setup_;
     std::shared_ptr<RecordingMailbox> mailbox_;

@@ -21,7 +21,7 @@ ToServer CycleItem(const ShownCycle& shown) {
 
 // Runs in the server's thread: does what the UI thread asked, in the order asked.
 void Deliver(PositionServer& server, PositionMailbox& box) {
-    for (ToServer& item : box.TakeForServer()) {
+    for (ToServer& item : box.TakeForWorker()) {
         switch (item.kind) {
         case ToServer::Kind::Start:
             server.Start(item.settings);
@@ -95,7 +95,7 @@ PositionHost::PositionHost(PositionLimits limits, QObject* parent)
     PositionServer* server = server_;
     const std::shared_ptr<PositionMailbox> box = mailbox_;
     connect(
-        box.get(), &MailSignals::ServerHasMail, server_, [server, box] { Deliver(*server, *box); },
+        box.get(), &MailSignals::WorkerHasMail, server_, [server, box] { Deliver(*server, *box); },
         Qt::QueuedConnection);
     ReportTo(*server_, box);
     connect(box.get(), &MailSignals::HostHasMail, this, &PositionHost::TakeReports,
@@ -110,24 +110,24 @@ void PositionHost::Start(const ListenSettings& settings) {
     thread_.EnsureRunning();
     active_ = true;
     if (keptWhileOff_) {
-        mailbox_->PutForServer(CycleItem(*keptWhileOff_));
+        mailbox_->PutForWorker(CycleItem(*keptWhileOff_));
         keptWhileOff_.reset();
     }
     ToServer start = Item(ToServer::Kind::Start);
     start.settings = settings;
-    mailbox_->PutForServer(std::move(start));
+    mailbox_->PutForWorker(std::move(start));
 }
 
 void PositionHost::Stop() {
     active_ = false;
     if (thread_.Running()) {
-        mailbox_->PutForServer(Item(ToServer::Kind::Stop));
+        mailbox_->PutForWorker(Item(ToServer::Kind::Stop));
     }
 }
 
 void PositionHost::Publish(const ShownCycle& shown) {
     if (active_) {
-        mailbox_->PutForServer(CycleItem(shown));
+        mailbox_->PutForWorker(CycleItem(shown));
     } else {
         keptWhileOff_ = shown;
     }

@@ -4,7 +4,7 @@
 #include "ListenSettings.h"
 #include "PositionLimits.h"
 #include "PositionMailbox.h"
-#include "ServerThread.h"
+#include "WorkerThread.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -15,7 +15,7 @@
 class PositionServer;
 
 // The position server as the UI thread sees it. The server runs in a thread of its own
-// (ServerThread), started with the first Start. Every call here puts what is to be done in a
+// (WorkerThread), started with the first Start. Every call here puts what is to be done in a
 // mailbox and returns at once (a queued signal wakes the server), and the server's reports come
 // back the same way as this object's signals, so no client can hold up the UI thread. Destroying
 // it disconnects every client and ends the server's thread before it returns. UI thread.
@@ -49,7 +49,7 @@ private:
 
     std::shared_ptr<PositionMailbox> mailbox_;
     PositionServer* server_; // owned by thread_, deleted in its own thread as the thread ends
-    ServerThread thread_;
+    WorkerThread thread_;
     std::optional<ShownCycle> keptWhileOff_;
     bool active_ = false;
     int clients_ = 0;

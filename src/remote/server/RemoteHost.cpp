@@ -4,7 +4,7 @@
 
 namespace {
 
-using ToServer = RemoteMailbox::ToServer;
+using ToServer = RemoteMailbox::ToWorker;
 using ToHost = RemoteMailbox::ToHost;
 
 ToServer Item(ToServer::Kind kind) {
@@ -15,7 +15,7 @@ ToServer Item(ToServer::Kind kind) {
 
 // Runs in the server's thread: does what the UI thread asked, in the order asked.
 void Deliver(RemoteServer& server, RemoteMailbox& box) {
-    for (ToServer& item : box.TakeForServer()) {
+    for (ToServer& item : box.TakeForWorker()) {
         switch (item.kind) {
         case ToServer::Kind::Start:
             server.Start(item.settings);
@@ -46,7 +46,7 @@ RemoteHost::RemoteHost(PageContent page, RemoteLimits limits, QObject* parent)
     RemoteServer* server = server_;
     const std::shared_ptr<RemoteMailbox> box = mailbox_;
     connect(
-        box.get(), &MailSignals::ServerHasMail, server_, [server, box] { Deliver(*server, *box); },
+        box.get(), &MailSignals::WorkerHasMail, server_, [server, box] { Deliver(*server, *box); },
         Qt::QueuedConnection);
 
     // The server's reports, in its thread, go into the mailbox; the host is woken for them.
@@ -113,18 +113,18 @@ void RemoteHost::Start(const ListenSettings& settings) {
     for (auto& [kind, message] : keptWhileOff_) {
         ToServer item = Item(ToServer::Kind::Message);
         item.message = std::move(message);
-        mailbox_->PutForServer(std::move(item));
+        mailbox_->PutForWorker(std::move(item));
     }
     keptWhileOff_.clear();
     ToServer start = Item(ToServer::Kind::Start);
     start.settings = settings;
-    mailbox_->PutForServer(std::move(start));
+    mailbox_->PutForWorker(std::move(start));
 }
 
 void RemoteHost::Stop() {
     active_ = false;
     if (thread_.Running()) {
-        mailbox_->PutForServer(Item(ToServer::Kind::Stop));
+        mailbox_->PutForWorker(Item(ToServer::Kind::Stop));
     }
 }
 
@@ -132,7 +132,7 @@ void RemoteHost::Publish(const RemoteMessage& message) {
     if (active_) {
         ToServer item = Item(ToServer::Kind::Message);
         item.message = message;
-        mailbox_->PutForServer(std::move(item));
+        mailbox_->PutForWorker(std::move(item));
     } else if (message.keep) {
         keptWhileOff_[message.kind] = message;
     }
@@ -140,7 +140,7 @@ void RemoteHost::Publish(const RemoteMessage& message) {
 
 void RemoteHost::RequestCounts() {
     EnsureRunning();
-    mailbox_->PutForServer(Item(ToServer::Kind::CountsWanted));
+    mailbox_->PutForWorker(Item(ToServer::Kind::CountsWanted));
 }
 
 void RemoteHost::TakeReports() {

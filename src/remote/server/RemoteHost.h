@@ -4,7 +4,7 @@
 #include "RemoteLimits.h"
 #include "RemoteMailbox.h"
 #include "RemoteMessage.h"
-#include "ServerThread.h"
+#include "WorkerThread.h"
 
 #include <QObject>
 #include <QString>
@@ -14,7 +14,7 @@
 class RemoteServer;
 
 // The remote view's server as the UI thread sees it. The server runs in a thread of its own
-// (ServerThread), started with the first Start. Every call here puts what is to be done in a
+// (WorkerThread), started with the first Start. Every call here puts what is to be done in a
 // mailbox and returns at once (a queued signal wakes the server), and the server's reports come
 // back the same way as this object's signals, so nothing a viewer does can hold up the UI thread.
 // Kept messages given while the server is off are remembered here (the newest of each kind) and
@@ -52,7 +52,7 @@ private:
 
     std::shared_ptr<RemoteMailbox> mailbox_;
     RemoteServer* server_; // owned by thread_, deleted in its own thread as the thread ends
-    ServerThread thread_;
+    WorkerThread thread_;
     std::map<QString, RemoteMessage> keptWhileOff_;
     bool active_ = false;
     int viewers_ = 0;

@@ -2,6 +2,7 @@
 
 #include "ListenSettings.h"
 #include "NetworkAddresses.h"
+#include "ServerControls.h"
 
 #include <QByteArray>
 #include <QWidget>
@@ -24,7 +25,7 @@ class PositionServerWindow : public QWidget {
 public:
     // Where the addresses offered for the local network come from: by default this PC's. They
     // are read again each time the window is shown while the server is off.
-    using AddressSource = std::function<QList<NetworkAddress>()>;
+    using AddressSource = ServerControls::AddressSource;
 
     explicit PositionServerWindow(PositionHost& host,
                                   AddressSource addresses = NetworkAddressesOfThisPc,
@@ -34,12 +35,12 @@ public:
     void Stop();
 
     // Its parts, for tests.
-    QRadioButton* thisPcOnly() const { return thisPcOnly_; }
-    QRadioButton* localNetwork() const { return localNetwork_; }
-    QComboBox* addressBox() const { return addressBox_; }
-    QSpinBox* portBox() const { return portBox_; }
-    QPushButton* startButton() const { return start_; }
-    QPushButton* stopButton() const { return stop_; }
+    QRadioButton* thisPcOnly() const { return controls_.thisPcOnly(); }
+    QRadioButton* localNetwork() const { return controls_.localNetwork(); }
+    QComboBox* addressBox() const { return controls_.addressBox(); }
+    QSpinBox* portBox() const { return controls_.portBox(); }
+    QPushButton* startButton() const { return controls_.startButton(); }
+    QPushButton* stopButton() const { return controls_.stopButton(); }
     QLabel* statusLabel() const { return status_; }
     QLabel* clientsLabel() const { return clients_; }
     QLabel* lastCommandLabel() const { return lastCommand_; }
@@ -50,25 +51,15 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void ReadAddresses();
-    ListenSettings Settings() const;
     void ShowListening(const ListenSettings& at);
     void ShowStartFailed(StartProblem problem, const QString& detail);
     void ShowStopped();
     void ShowClients(int clients);
     void ShowCommand(const QByteArray& line);
     void ShowWhoMayRead();
-    void EnableInputs(bool enabled);
 
     PositionHost& host_;
-    AddressSource addressSource_;
-    QList<NetworkAddress> addresses_;
-    QRadioButton* thisPcOnly_;
-    QRadioButton* localNetwork_;
-    QComboBox* addressBox_;
-    QSpinBox* portBox_;
-    QPushButton* start_;
-    QPushButton* stop_;
+    ServerControls controls_;
     QLabel* status_;
     QLabel* clients_;
     QLabel* lastCommand_;

@@ -4,17 +4,11 @@
 #include "RemoteHost.h"
 #include "StartProblemText.h"
 
-#include <QButtonGroup>
 #include <QCloseEvent>
-#include <QComboBox>
-#include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -31,34 +25,13 @@ template <typename T> T* Named(T* widget, const char* name) {
 } // namespace
 
 RemoteViewWindow::RemoteViewWindow(RemoteHost& host, AddressSource addresses, QWidget* parent)
-    : QWidget(parent), host_(host), addressSource_(std::move(addresses)) {
+    : QWidget(parent), host_(host),
+      controls_(this, std::move(addresses), DefaultRemotePort, host.Active()) {
     setObjectName(QStringLiteral("RemoteViewWindow"));
     setWindowTitle(QStringLiteral("Remote view"));
 
-    thisPcOnly_ = Named(new QRadioButton(QStringLiteral("This PC only (127.0.0.1)")), "thisPcOnly");
-    localNetwork_ =
-        Named(new QRadioButton(QStringLiteral("The local network, at:")), "localNetwork");
-    auto* where = new QButtonGroup(this);
-    where->addButton(thisPcOnly_);
-    where->addButton(localNetwork_);
-    addressBox_ = Named(new QComboBox, "address");
-    connect(localNetwork_, &QRadioButton::toggled, addressBox_, &QComboBox::setEnabled);
-    ReadAddresses();
-    // The network only when the user chooses it: until then nothing off this PC can reach it.
-    thisPcOnly_->setChecked(true);
-    addressBox_->setEnabled(false);
-
-    portBox_ = Named(new QSpinBox, "port");
-    portBox_->setRange(1, 65535);
-    // ASCII digits whatever the user's locale, as the link shows the port.
-    portBox_->setLocale(QLocale::c());
-    portBox_->setValue(DefaultRemotePort);
-
-    start_ = Named(new QPushButton(QStringLiteral("Start")), "start");
-    stop_ = Named(new QPushButton(QStringLiteral("Stop")), "stop");
-    stop_->setEnabled(false);
-    connect(start_, &QPushButton::clicked, this, &RemoteViewWindow::Start);
-    connect(stop_, &QPushButton::clicked, this, &RemoteViewWindow::Stop);
+    connect(controls_.startButton(), &QPushButton::clicked, this, &RemoteViewWindow::Start);
+    connect(controls_.stopButton(), &QPushButton::clicked, this, &RemoteViewWindow::Stop);
 
     status_ = Named(new QLabel(QStringLiteral("Off.")), "status");
     status_->setWordWrap(true);
@@ -73,26 +46,12 @@ RemoteViewWindow::RemoteViewWindow(RemoteHost& host, AddressSource addresses, QW
     viewers_ = Named(new QLabel, "viewers");
     who_ = Named(new QLabel, "whoMayWatch");
     who_->setWordWrap(true);
-    connect(localNetwork_, &QRadioButton::toggled, this, &RemoteViewWindow::ShowWhoMayWatch);
+    connect(controls_.localNetwork(), &QRadioButton::toggled, this,
+            &RemoteViewWindow::ShowWhoMayWatch);
     ShowWhoMayWatch();
 
-    auto* form = new QFormLayout;
-    auto* listenOn = new QVBoxLayout;
-    listenOn->addWidget(thisPcOnly_);
-    auto* network = new QHBoxLayout;
-    network->addWidget(localNetwork_);
-    network->addWidget(addressBox_, 1);
-    listenOn->addLayout(network);
-    form->addRow(QStringLiteral("Listen on:"), listenOn);
-    form->addRow(QStringLiteral("Port:"), portBox_);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(start_);
-    buttons->addWidget(stop_);
-    buttons->addStretch();
-
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
+    controls_.AddTo(layout);
     layout->addWidget(status_);
     layout->addWidget(qr_, 1);
     layout->addWidget(link_);
@@ -106,56 +65,24 @@ RemoteViewWindow::RemoteViewWindow(RemoteHost& host, AddressSource addresses, QW
     ShowViewers(host_.Viewers());
 }
 
-void RemoteViewWindow::ReadAddresses() {
-    const QString chosen =
-        addressBox_->currentIndex() < addresses_.size() && addressBox_->currentIndex() >= 0
-            ? addresses_[addressBox_->currentIndex()].address.toString()
-            : QString();
-    addresses_ = addressSource_ ? addressSource_() : QList<NetworkAddress>();
-    addressBox_->clear();
-    for (const NetworkAddress& a : addresses_) {
-        addressBox_->addItem(QStringLiteral("%1 (%2)").arg(a.address.toString(), a.interfaceName));
-        if (a.address.toString() == chosen) {
-            addressBox_->setCurrentIndex(addressBox_->count() - 1);
-        }
-    }
-    if (addresses_.isEmpty()) {
-        addressBox_->addItem(QStringLiteral("this PC has no network address"));
-        thisPcOnly_->setChecked(true);
-    }
-    localNetwork_->setEnabled(!addresses_.isEmpty() && !host_.Active());
-}
-
 void RemoteViewWindow::SetAddressSource(AddressSource addresses) {
-    addressSource_ = std::move(addresses);
+    controls_.SetAddressSource(std::move(addresses));
     if (!host_.Active()) {
-        ReadAddresses();
+        controls_.ReadAddresses(false);
     }
 }
 
 void RemoteViewWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!host_.Active()) {
-        ReadAddresses();
+        controls_.ReadAddresses(false);
     }
-}
-
-ListenSettings RemoteViewWindow::Settings() const {
-    ListenSettings s;
-    const int chosen = addressBox_->currentIndex();
-    if (localNetwork_->isChecked() && chosen >= 0 && chosen < addresses_.size()) {
-        s.address = addresses_[chosen].address;
-    } else {
-        s.address = QHostAddress(QHostAddress::LocalHost);
-    }
-    s.port = static_cast<quint16>(portBox_->value());
-    return s;
 }
 
 void RemoteViewWindow::Start() {
-    EnableInputs(false);
+    controls_.EnableInputs(false);
     status_->setText(QStringLiteral("Starting\u2026"));
-    host_.Start(Settings());
+    host_.Start(controls_.Settings());
 }
 
 void RemoteViewWindow::Stop() {
@@ -177,7 +104,7 @@ void RemoteViewWindow::ShowListening(const ListeningAt& at) {
     const QString link = LinkOf(at);
     link_->setText(link);
     // The choice the start was made with (inputs are locked while it runs).
-    if (!localNetwork_->isChecked()) {
+    if (!controls_.OnTheNetwork()) {
         status_->setText(QStringLiteral("On: open this link in a browser on this PC."));
         qr_->clear();
     } else {
@@ -189,13 +116,13 @@ void RemoteViewWindow::ShowListening(const ListeningAt& at) {
         code.setDevicePixelRatio(ratio);
         qr_->setPixmap(QPixmap::fromImage(code));
     }
-    stop_->setEnabled(true);
+    controls_.stopButton()->setEnabled(true);
 }
 
 void RemoteViewWindow::ShowStartFailed(StartProblem problem, const QString& detail) {
-    const ListenSettings s = Settings();
+    const ListenSettings s = controls_.Settings();
     status_->setText(StartProblemText(problem, s.address, s.port, detail));
-    EnableInputs(true);
+    controls_.EnableInputs(true);
 }
 
 void RemoteViewWindow::ShowStopped() {
@@ -205,23 +132,14 @@ void RemoteViewWindow::ShowStopped() {
     status_->setText(QStringLiteral("Off."));
     link_->clear();
     qr_->clear();
-    EnableInputs(true);
+    controls_.EnableInputs(true);
 }
 
 void RemoteViewWindow::ShowWhoMayWatch() {
-    who_->setText(QString::fromUtf8(localNetwork_->isChecked() ? WhoMayWatchOnTheNetwork
-                                                               : WhoMayWatchOnThisPc));
+    who_->setText(QString::fromUtf8(controls_.OnTheNetwork() ? WhoMayWatchOnTheNetwork
+                                                             : WhoMayWatchOnThisPc));
 }
 
 void RemoteViewWindow::ShowViewers(int viewers) {
     viewers_->setText(QStringLiteral("Viewers connected now: %1").arg(viewers));
-}
-
-void RemoteViewWindow::EnableInputs(bool enabled) {
-    thisPcOnly_->setEnabled(enabled);
-    localNetwork_->setEnabled(enabled && !addresses_.isEmpty());
-    addressBox_->setEnabled(enabled && localNetwork_->isChecked());
-    portBox_->setEnabled(enabled);
-    start_->setEnabled(enabled);
-    stop_->setEnabled(!enabled);
 }

@@ -2,6 +2,7 @@
 
 #include "ListenAddresses.h"
 #include "RemoteMessage.h"
+#include "ServerControls.h"
 
 #include <QWidget>
 #include <functional>
@@ -31,7 +32,7 @@ public:
 
     // Where the addresses offered for the local network come from: by default this PC's. They
     // are read again each time the window is shown while the server is off.
-    using AddressSource = std::function<QList<NetworkAddress>()>;
+    using AddressSource = ServerControls::AddressSource;
 
     explicit RemoteViewWindow(RemoteHost& host, AddressSource addresses = NetworkAddressesOfThisPc,
                               QWidget* parent = nullptr);
@@ -43,12 +44,12 @@ public:
     void SetAddressSource(AddressSource addresses);
 
     // Its parts, for tests.
-    QRadioButton* thisPcOnly() const { return thisPcOnly_; }
-    QRadioButton* localNetwork() const { return localNetwork_; }
-    QComboBox* addressBox() const { return addressBox_; }
-    QSpinBox* portBox() const { return portBox_; }
-    QPushButton* startButton() const { return start_; }
-    QPushButton* stopButton() const { return stop_; }
+    QRadioButton* thisPcOnly() const { return controls_.thisPcOnly(); }
+    QRadioButton* localNetwork() const { return controls_.localNetwork(); }
+    QComboBox* addressBox() const { return controls_.addressBox(); }
+    QSpinBox* portBox() const { return controls_.portBox(); }
+    QPushButton* startButton() const { return controls_.startButton(); }
+    QPushButton* stopButton() const { return controls_.stopButton(); }
     QLabel* statusLabel() const { return status_; }
     QLabel* linkLabel() const { return link_; }
     QLabel* qrLabel() const { return qr_; }
@@ -59,24 +60,14 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void ReadAddresses();
-    ListenSettings Settings() const;
     void ShowListening(const ListeningAt& at);
     void ShowStartFailed(StartProblem problem, const QString& detail);
     void ShowStopped();
     void ShowViewers(int viewers);
     void ShowWhoMayWatch();
-    void EnableInputs(bool enabled);
 
     RemoteHost& host_;
-    AddressSource addressSource_;
-    QList<NetworkAddress> addresses_;
-    QRadioButton* thisPcOnly_;
-    QRadioButton* localNetwork_;
-    QComboBox* addressBox_;
-    QSpinBox* portBox_;
-    QPushButton* start_;
-    QPushButton* stop_;
+    ServerControls controls_;
     QLabel* status_;
     QLabel* link_;
     QLabel* qr_;
