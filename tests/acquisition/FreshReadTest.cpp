@@ -13,13 +13,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr std::uint8_t AllHigh = 0x7F; // Busy inverted: bit 7 reads 0 while pin 11 is high
-constexpr std::uint8_t AllLow = 0x87;
-
 // "Az-LB" (control 2) has all five lines active, every other group none: a group that took
 // another group's read would show it.
 void ScriptGroups(RecordingPort& port) {
-    port.SetScript([](std::uint8_t control) { return control == 2 ? AllLow : AllHigh; });
+    port.SetScript(
+        [](std::uint8_t control) { return control == 2 ? StatusAllLow : StatusAllHigh; });
 }
 
 constexpr auto AzimuthMiddleSelect = 70ms; // after the latch's 20 ms and Az-LB's 50 ms

@@ -6,9 +6,6 @@
 
 namespace {
 
-constexpr std::uint8_t AllHigh = 0x7F; // Busy inverted: bit 7 reads 0 while pin 11 is high
-constexpr std::uint8_t AllLow = 0x87;
-
 class ScanCycleTest : public ::testing::Test {
 protected:
     void SetUp() override { ResetLptUnit(); }
@@ -46,8 +43,8 @@ TEST_F(ScanCycleTest, AllLinesHighOrAllLowGiveZeroOrTheWeightSums) {
         const char* indicator;
     };
     const Case cases[] = {
-        {AllHigh, 0, 0, 0, 0, 0, 0, "1"},
-        {AllLow, 31, 992, 31744, 25, 440, 8200, "0"},
+        {StatusAllHigh, 0, 0, 0, 0, 0, 0, "1"},
+        {StatusAllLow, 31, 992, 31744, 25, 440, 8200, "0"},
     };
     for (const Case& c : cases) {
         ResetLptUnit();
@@ -77,7 +74,7 @@ TEST_F(ScanCycleTest, OnlyPinElevenLowOnTheHighAzimuthGroupIsBitFourteen) {
     RecordingPort port;
     // Pin 11 low: Busy reads 1 (inverted); every other line high.
     port.SetScript(
-        [](std::uint8_t control) -> std::uint8_t { return control == 0 ? 0xFF : AllHigh; });
+        [](std::uint8_t control) -> std::uint8_t { return control == 0 ? 0xFF : StatusAllHigh; });
     ScanHarness scan(port);
     scan.RunCycle();
     EXPECT_EQ(scan.values.Groups.AzHB(), 16384);
@@ -97,14 +94,15 @@ TEST_F(ScanCycleTest, EachLineCarriesItsOwnWeight) {
         int indicator;
     };
     const Case cases[] = {
-        {AllHigh | 0x80, 512, 200, 59}, {AllHigh & ~0x40, 256, 100, 58},
-        {AllHigh & ~0x20, 128, 80, 57}, {AllHigh & ~0x10, 64, 40, 56},
-        {AllHigh & ~0x08, 32, 20, 55},
+        {StatusAllHigh | 0x80, 512, 200, 59}, {StatusAllHigh & ~0x40, 256, 100, 58},
+        {StatusAllHigh & ~0x20, 128, 80, 57}, {StatusAllHigh & ~0x10, 64, 40, 56},
+        {StatusAllHigh & ~0x08, 32, 20, 55},
     };
     for (const Case& c : cases) {
         ResetLptUnit();
         RecordingPort port;
-        port.SetScript([&](std::uint8_t control) { return control == 6 ? c.status : AllHigh; });
+        port.SetScript(
+            [&](std::uint8_t control) { return control == 6 ? c.status : StatusAllHigh; });
         ScanHarness scan(port);
         scan.RunCycle();
         EXPECT_EQ(scan.values.Groups.ElHB(), c.raw) << "L" << c.indicator;
@@ -115,10 +113,10 @@ TEST_F(ScanCycleTest, EachLineCarriesItsOwnWeight) {
 
 TEST_F(ScanCycleTest, EveryCycleStartsFromZeroAndHandsOverACopy) {
     RecordingPort port;
-    port.SetStatus(AllLow);
+    port.SetStatus(StatusAllLow);
     ScanHarness scan(port);
     scan.RunCycle();
-    port.SetStatus(AllHigh);
+    port.SetStatus(StatusAllHigh);
     scan.RunCycle();
     ASSERT_EQ(scan.sink.cycles.size(), 2u);
     EXPECT_EQ(scan.sink.cycles[0].Groups.AzLB(), 31);

@@ -8,6 +8,7 @@
 #include "EventLoopWait.h"
 #include "ExtraWindows.h"
 #include "Form1.h"
+#include "FreeTcpPort.h"
 #include "KnownCycles.h"
 #include "LineCheckEntry.h"
 #include "LptReset.h"
@@ -23,19 +24,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace {
-
-quint16 FreePort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 // The windows of either program; `simulated` adds the rig panel first, as that program does.
 class PositionServerEntry : public ::testing::TestWithParam<bool> {
@@ -110,7 +104,7 @@ TEST_P(PositionServerEntry, AClientReadsTheAnglesOfTheCycleTheMainWindowShows) {
     ContextMenuOf(form->LabelIc1, QString::fromUtf8(PositionServerMenuText));
     PositionServerWindow* window = WindowShown();
     ASSERT_NE(window, nullptr);
-    const quint16 serverPort = FreePort();
+    const quint16 serverPort = FreeTcpPort();
     window->portBox()->setValue(serverPort);
     window->startButton()->click();
     ASSERT_TRUE(RunEventLoopUntil(

@@ -7,6 +7,7 @@
 
 #include "ContextMenu.h"
 #include "FeedMessages.h"
+#include "FreeTcpPort.h"
 #include "LineCheck.h"
 #include "LineCheckEntry.h"
 #include "LptReset.h"
@@ -23,19 +24,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QTcpServer>
 #include <QTest>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace {
-
-quint16 FreePort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 QString KindOf(const QString& message) {
     return QJsonDocument::fromJson(message.toUtf8()).object().value("type").toString();
@@ -65,7 +59,7 @@ protected:
             return {};
         }
         window->thisPcOnly()->click();
-        window->portBox()->setValue(FreePort());
+        window->portBox()->setValue(FreeTcpPort());
         window->startButton()->click();
         RunEventLoopUntil([&] { return !window->linkLabel()->text().isEmpty(); }, 5000);
         return QUrl(window->linkLabel()->text());

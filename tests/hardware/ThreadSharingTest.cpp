@@ -277,21 +277,21 @@ TEST(ThreadSharingTest, ReadersNeverSeeHalfASetting) {
 TEST(ThreadSharingTest, ControlWritesFromTwoThreadsNeverLoseALatch) {
     SimulatedRig rig;
     rig.SetStepsPerTurn(RigAxis::Azimuth, 32768);
-    constexpr std::uint16_t Control = SimulatedRig::Base + 2;
+    constexpr std::uint16_t ControlAddress = SimulatedRig::Base + 2;
 
     std::atomic<bool> stop{false};
     std::thread selects([&] {
         for (std::uint8_t select = 2; !stop; select = select == 2 ? 7 : 2) {
-            rig.OutWord(Control, select);
+            rig.OutWord(ControlAddress, select);
         }
     });
     int lost = 0;
     for (int position = 1; position <= 20000; ++position) {
         rig.SetAzimuth(position);
-        rig.OutWord(Control, 3); // latch
+        rig.OutWord(ControlAddress, 3); // latch
         rig.SetAzimuth(position + 1);
         lost += rig.LatchedAzimuth() != position;
-        rig.OutWord(Control, 5); // release
+        rig.OutWord(ControlAddress, 5); // release
     }
     stop = true;
     selects.join();

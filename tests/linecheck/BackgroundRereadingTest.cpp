@@ -51,8 +51,6 @@ protected:
     BackgroundRereading rereading{check};
 };
 
-} // namespace
-
 TEST_F(BackgroundRereadingTest, CyclesThatComeWhileTheRecordIsReadAgainAreNotLost) {
     Feed(3000);
     QSignalSpy finished(&rereading, &BackgroundRereading::Finished);
@@ -94,3 +92,5 @@ TEST_F(BackgroundRereadingTest, ItsOwnerGoingWaitsForTheReading) {
     EXPECT_EQ(check.JumpDivisor(), LineCheck::DefaultJumpDivisor);
     ExpectAsFromScratch(LineCheck::DefaultJumpDivisor);
 }
+
+} // namespace

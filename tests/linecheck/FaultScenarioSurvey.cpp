@@ -102,7 +102,7 @@ std::map<std::string, Maker> Makers() {
             z = 50 + Pick(r, 0, 6);
         const bool ax = Pick(r, 0, 1);
         b.f.azimuth = AzMotion(r);
-        b.f.elevation = Moving(Sweeping(0, 90, Pick(r, 15, 40) / 10.0));
+        b.f.elevation = Moving(SweepingBetween(0, 90, Pick(r, 15, 40) / 10.0));
         b.f.changes = {{0, x, StuckF(ax)}, {0, y, {LineFaultKind::Swapped, z}}};
         b.f.seconds = 150;
         b.want.faulty = {x};
@@ -171,7 +171,7 @@ std::map<std::string, Maker> Makers() {
         int z = 50 + Pick(r, 0, 6);
         while (z == y)
             z = 50 + Pick(r, 0, 6);
-        b.f.elevation = Moving(Sweeping(0, 90, Pick(r, 15, 40) / 10.0));
+        b.f.elevation = Moving(SweepingBetween(0, 90, Pick(r, 15, 40) / 10.0));
         b.f.changes = {{0, y, {LineFaultKind::Swapped, z}}};
         b.f.seconds = 150;
         b.want.swappedPairs = {y, z};
@@ -310,7 +310,7 @@ TEST(FaultScenarioSurvey, MixedFaults) {
             f.azimuth = Moving(Turning(-azSpeed));
             break;
         case 2:
-            f.azimuth = Moving(Sweeping(pick(0, 150), pick(200, 359), azSpeed));
+            f.azimuth = Moving(SweepingBetween(pick(0, 150), pick(200, 359), azSpeed));
             break;
         default:
             f.azimuth = ByHand(pick(0, 359), pick(40, 200), azSpeed);
@@ -318,7 +318,7 @@ TEST(FaultScenarioSurvey, MixedFaults) {
         }
         switch (pick(0, 2)) {
         case 0:
-            f.elevation = Moving(Sweeping(0, 90, elSpeed));
+            f.elevation = Moving(SweepingBetween(0, 90, elSpeed));
             break;
         case 1:
             f.elevation = Moving(Turning(elSpeed));

@@ -34,7 +34,7 @@ struct Expect {
     std::optional<std::pair<int, double>> namedBy;  // this line holds a fault from then on
 };
 
-struct Row {
+struct ScenarioRow {
     FaultScenario scenario;
     Expect expect;
 };
@@ -48,10 +48,10 @@ const std::vector<ScenarioVariant>& Variants() {
     return variants;
 }
 
-std::vector<Row> Rows() {
+std::vector<ScenarioRow> Rows() {
     const auto turning = Moving(Turning(5.0));
-    const auto sweeping = Moving(Sweeping(0, 90, 3.0));
-    std::vector<Row> rows;
+    const auto sweeping = Moving(SweepingBetween(0, 90, 3.0));
+    std::vector<ScenarioRow> rows;
     // The two stuck lines of the issue: different levels, different groups.
     rows.push_back(
         {{"Az L3 stuck inactive and L6 stuck active",
@@ -165,14 +165,14 @@ std::vector<Row> Rows() {
     return rows;
 }
 
-std::string Name(const Row& row, const ScenarioVariant& v) {
+std::string Name(const ScenarioRow& row, const ScenarioVariant& v) {
     return row.scenario.name + " [" + v.Name() + "]";
 }
 
 } // namespace
 
 TEST(LineCheckFaultsAsTheyComeRigTest, EachCauseIsNamedWithItsTimesAndTheMultiplexerNever) {
-    for (const Row& row : Rows()) {
+    for (const ScenarioRow& row : Rows()) {
         for (const ScenarioVariant& v : Variants()) {
             const std::string name = Name(row, v);
             LineCheckRigScene s;
@@ -228,7 +228,7 @@ TEST(LineCheckFaultsAsTheyComeRigTest, NoSpeedAdviceInTheFirstCycles) {
             LineCheckRigScene s;
             e.arrange(s);
             FaultScenario healthy{
-                "healthy", Moving(Turning(5.0)), Moving(Sweeping(0, 90, 3.0)), {}, 30};
+                "healthy", Moving(Turning(5.0)), Moving(SweepingBetween(0, 90, 3.0)), {}, 30};
             RunScenario(
                 s, healthy, v,
                 [&](const LineCheckReport& r, double seconds) {

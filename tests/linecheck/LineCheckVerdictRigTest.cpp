@@ -65,7 +65,7 @@ TEST(LineCheckVerdictRigTest, HealthyEncodersThroughTheWrapNeverAskToTurnSlower)
             s.rig.SetAzimuth(360 - static_cast<int>(speed * 8) - 2);
             s.rig.SetElevation(0);
             s.rig.SetMotion(RigAxis::Azimuth, Turning(speed));
-            s.rig.SetMotion(RigAxis::Elevation, Sweeping(0, 90, speed));
+            s.rig.SetMotion(RigAxis::Elevation, SweepingBetween(0, 90, speed));
             s.rig.StartMotion();
             int checks = 0;
             const LineCheckReport last = RunFor(s, 60.0, [&](const LineCheckReport& r) {

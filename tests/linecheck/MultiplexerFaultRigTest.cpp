@@ -102,7 +102,7 @@ TEST(MultiplexerFaultRigTest, HealthyBcdEncodersShowNoTornWords) {
         s.rig.SetAzimuth(360 - static_cast<int>(speed * 8) - 2);
         s.rig.SetElevation(0);
         s.rig.SetMotion(RigAxis::Azimuth, Turning(speed));
-        s.rig.SetMotion(RigAxis::Elevation, Sweeping(0, 90, speed));
+        s.rig.SetMotion(RigAxis::Elevation, SweepingBetween(0, 90, speed));
         const LineCheckReport r = RunFor(s, 60.0, [&](const LineCheckReport& now) {
             EXPECT_FALSE(Says(now, Latch)) << name << ": " << now.summary;
         });

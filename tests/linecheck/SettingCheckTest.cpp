@@ -13,7 +13,8 @@ namespace {
 
 // An encoder of `steps` positions turning one step a cycle through two turns, read with the
 // given setup.
-std::optional<SettingMistake> Turning(const AxisUnderTest& axis, int steps, int first = 0) {
+std::optional<SettingMistake> MistakeWhileTurning(const AxisUnderTest& axis, int steps,
+                                                  int first = 0) {
     const CodeTable table = TableOf(axis);
     const AxisSetup& setup = axis.setup;
     Trajectory path(32);
@@ -61,28 +62,28 @@ TEST(SettingCheckTest, PulsesBeyondWhatTheLinesCount) {
 // A turnover two steps from the pulses may be the sampling; three are not.
 TEST(SettingCheckTest, ATurnOfAnotherLengthCountsFromThreeStepsOff) {
     const AxisUnderTest at360 = AxisOf(false, AxisCode::Gray, 360);
-    EXPECT_FALSE(Turning(at360, 360).has_value());
-    EXPECT_FALSE(Turning(at360, 358).has_value());
-    const std::optional<SettingMistake> m = Turning(at360, 357);
+    EXPECT_FALSE(MistakeWhileTurning(at360, 360).has_value());
+    EXPECT_FALSE(MistakeWhileTurning(at360, 358).has_value());
+    const std::optional<SettingMistake> m = MistakeWhileTurning(at360, 357);
     ASSERT_TRUE(m.has_value());
     EXPECT_EQ(m->kind, SettingMistake::Kind::TurnLength);
     EXPECT_EQ(m->turn, 357);
     EXPECT_EQ(m->pulses, 360);
     // Longer than the pulses, its positions leave them.
-    const std::optional<SettingMistake> longer = Turning(at360, 361);
+    const std::optional<SettingMistake> longer = MistakeWhileTurning(at360, 361);
     ASSERT_TRUE(longer.has_value());
     EXPECT_EQ(longer->turn, 361);
 }
 
 TEST(SettingCheckTest, ATurnFromAnotherFirstPositionIsAnotherExcess) {
     const std::optional<SettingMistake> m =
-        Turning(AxisOf(false, AxisCode::Gray, 360, 10), 360, -9);
+        MistakeWhileTurning(AxisOf(false, AxisCode::Gray, 360, 10), 360, -9);
     ASSERT_TRUE(m.has_value());
     EXPECT_EQ(m->kind, SettingMistake::Kind::Excess);
     EXPECT_EQ(m->excess, 1);
     EXPECT_EQ(m->turn, 360);
     // In BCD there is no excess: a turn from 0 of the right length is healthy.
-    EXPECT_FALSE(Turning(AxisOf(false, AxisCode::Bcd, 360), 360).has_value());
+    EXPECT_FALSE(MistakeWhileTurning(AxisOf(false, AxisCode::Bcd, 360), 360).has_value());
 }
 
 // A fold that turns the motion back before it jumps (a stuck Gray line) is no turnover.

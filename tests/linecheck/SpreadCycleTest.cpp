@@ -41,8 +41,6 @@ protected:
     void SetUp() override { ResetLptUnit(); }
 };
 
-} // namespace
-
 // A cycle spans 270 ms from its latch to its last read. Stopped for a while in one of its waits,
 // it is handed over while its reads lie at most ReadSpanLimit apart, and given up, counted and
 // its number used, once they lie further; the next cycle is handed over as usual.
@@ -89,7 +87,7 @@ TEST_F(SpreadCycleTest, AHealthyRigThatStallsRaisesNoAlarmAndKeepsItsFindings) {
         LineCheck check;
         rig.SetAzimuth(111);
         rig.SetMotion(RigAxis::Azimuth, Turning(5.0));
-        rig.SetMotion(RigAxis::Elevation, Sweeping(0, 90, 3.0));
+        rig.SetMotion(RigAxis::Elevation, SweepingBetween(0, 90, 3.0));
         if (stuck) {
             rig.SetLineFault(3, {LineFaultKind::StuckInactive});
         }
@@ -120,3 +118,5 @@ TEST_F(SpreadCycleTest, AHealthyRigThatStallsRaisesNoAlarmAndKeepsItsFindings) {
         }
     }
 }
+
+} // namespace

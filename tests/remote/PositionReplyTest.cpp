@@ -38,15 +38,15 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-struct Case {
+struct ReplyCase {
     const char* name;
     std::string line;
     PositionState position;
     std::string reply;
 };
 
-void ExpectReplies(const std::vector<Case>& cases) {
-    for (const Case& c : cases) {
+void ExpectReplies(const std::vector<ReplyCase>& cases) {
+    for (const ReplyCase& c : cases) {
         const ProtocolReply reply = ReplyTo(c.line, c.position);
         EXPECT_EQ(reply.text, c.reply) << c.name << ": " << c.line;
         EXPECT_FALSE(reply.close) << c.name;

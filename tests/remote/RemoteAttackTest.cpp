@@ -8,6 +8,7 @@
 #include "RemoteAttackers.h"
 #include "RemoteClients.h"
 #include "RemoteHost.h"
+#include "TestPageContent.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,13 +32,6 @@ constexpr bool Sanitized = true;
 constexpr bool Sanitized = false;
 #endif
 constexpr qint64 BrowserMs = Sanitized ? 10'000 : 2'000;
-
-PageContent TestPage() {
-    PageContent page;
-    page.files[""] = {"text/html; charset=utf-8", "<html>the page</html>"};
-    page.refusalPage = "<html>all places taken</html>";
-    return page;
-}
 
 qint64 ResidentBytes() {
     QFile statm(QStringLiteral("/proc/self/statm"));

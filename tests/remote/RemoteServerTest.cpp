@@ -6,6 +6,7 @@
 #include "RemoteAttackers.h"
 #include "RemoteClients.h"
 #include "RemoteHost.h"
+#include "TestPageContent.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -16,14 +17,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-PageContent TestPage() {
-    PageContent page;
-    page.files[""] = {"text/html; charset=utf-8", "<html>the page</html>"};
-    page.files["page.js"] = {"text/javascript; charset=utf-8", "let page;"};
-    page.refusalPage = "<html>all places taken</html>";
-    return page;
-}
 
 RemoteLimits ShortLimits() {
     RemoteLimits limits;

@@ -7,6 +7,7 @@
 #include "CaseNames.h"
 #include "HttpResponse.h"
 #include "ListenAddresses.h"
+#include "TestPageContent.h"
 
 #include <QSet>
 #include <gtest/gtest.h>
@@ -14,14 +15,6 @@
 namespace {
 
 const QByteArray Token = "AbCdEfGhIjKlMnOpQrStUv";
-
-PageContent TestPage() {
-    PageContent page;
-    page.files[""] = {"text/html; charset=utf-8", "<html>the page</html>"};
-    page.files["page.js"] = {"text/javascript; charset=utf-8", "let page;"};
-    page.refusalPage = "<html>all places taken</html>";
-    return page;
-}
 
 const PageContent Page = TestPage();
 

@@ -52,7 +52,7 @@ inline ScenarioMotion ByHand(int from, int span, double speed) {
 struct FaultScenario {
     std::string name;
     ScenarioMotion azimuth = Moving(Turning(5.0));
-    ScenarioMotion elevation = Moving(Sweeping(0, 90, 3.0));
+    ScenarioMotion elevation = Moving(SweepingBetween(0, 90, 3.0));
     std::vector<FaultChange> changes;
     double seconds = 120;
     // Arranges the codes and settings before the run (Gray 360 on both axes when empty).

@@ -70,7 +70,7 @@ inline AxisMotion Turning(double speed) {
     return {MotionKind::Turning, speed, 0, 0};
 }
 
-inline AxisMotion Sweeping(int from, int to, double speed) {
+inline AxisMotion SweepingBetween(int from, int to, double speed) {
     return {MotionKind::Sweeping, speed, from, to};
 }
 

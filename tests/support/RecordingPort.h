@@ -8,6 +8,11 @@
 #include <ostream>
 #include <vector>
 
+// Status bytes with every input line high and with every one low (Busy is inverted: bit 7 reads
+// 0 while pin 11 is high).
+inline constexpr std::uint8_t StatusAllHigh = 0x7F;
+inline constexpr std::uint8_t StatusAllLow = 0x87;
+
 // A fake I/O port: logs every 16-bit output as (address, word) and answers reads of the
 // status register from a script that sees the last control value written. Reads and writes
 // can be made to fail on demand. Safe to drive from the worker and the UI thread at once.

@@ -5,6 +5,7 @@
 #include "PositionServerWindow.h"
 
 #include "EventLoopWait.h"
+#include "FreeTcpPort.h"
 #include "PositionHost.h"
 #include "PositionServerWording.h"
 #include "QtPrinters.h"
@@ -20,12 +21,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-quint16 FreePort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 class PositionServerWindowTest : public ::testing::Test {
 protected:
@@ -62,7 +57,7 @@ TEST_F(PositionServerWindowTest, StartsOnTheChosenAddressAndShowsItsClientsAndTh
     EXPECT_EQ(window.addressBox()->itemText(1), "127.0.0.3 (test1)");
     EXPECT_EQ(window.whoMayReadLabel()->text(), WhoMayReadText(true));
 
-    const quint16 port = FreePort();
+    const quint16 port = FreeTcpPort();
     window.portBox()->setValue(port);
     window.startButton()->click();
     ASSERT_TRUE(WaitOn()) << window.statusLabel()->text().toStdString();
@@ -119,7 +114,7 @@ TEST_F(PositionServerWindowTest, APortInUseIsSaidAndTheInputsComeBack) {
 
 TEST_F(PositionServerWindowTest, ClosingTheWindowStopsTheServer) {
     window.show();
-    window.portBox()->setValue(FreePort());
+    window.portBox()->setValue(FreeTcpPort());
     window.startButton()->click();
     ASSERT_TRUE(WaitOn());
     window.close();

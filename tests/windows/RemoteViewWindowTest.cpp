@@ -3,6 +3,7 @@
 
 #include "RemoteViewWindow.h"
 
+#include "FreeTcpPort.h"
 #include "QrCode.h"
 #include "RemoteClients.h"
 #include "TabOrder.h"
@@ -22,13 +23,6 @@ PageContent TestPage() {
     page.files[""] = {"text/html; charset=utf-8", "<html>the page</html>"};
     page.refusalPage = "<html>full</html>";
     return page;
-}
-
-// A port nothing listens on now.
-quint16 FreePort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
 }
 
 // The link's parts: port and token.
@@ -82,7 +76,7 @@ TEST_F(RemoteViewWindowTest, StartsOnTheChosenNetworkAddressAndShowsALinkThatWor
               "test; nobody can change anything else.");
     EXPECT_EQ(window.viewersLabel()->text(), "Viewers connected now: 0");
 
-    const quint16 port = FreePort();
+    const quint16 port = FreeTcpPort();
     window.portBox()->setValue(port);
     window.startButton()->click();
     ASSERT_TRUE(WaitLink());
@@ -113,7 +107,7 @@ TEST_F(RemoteViewWindowTest, StartsOnTheChosenNetworkAddressAndShowsALinkThatWor
 TEST_F(RemoteViewWindowTest, ThisPcOnlyListensOnTheLoopbackAndOffersNoQrCode) {
     window.thisPcOnly()->setChecked(true);
     EXPECT_FALSE(window.addressBox()->isEnabled());
-    window.portBox()->setValue(FreePort());
+    window.portBox()->setValue(FreeTcpPort());
     window.Start();
     ASSERT_TRUE(WaitLink());
     const LinkParts link = PartsOf(window.linkLabel()->text());
@@ -160,7 +154,7 @@ TEST_F(RemoteViewWindowTest, APortInUseIsSaidAndStartCanBeTriedAgain) {
 TEST_F(RemoteViewWindowTest, ClosingTheWindowStopsTheServerAndANewStartHasANewToken) {
     window.show();
     window.localNetwork()->click();
-    window.portBox()->setValue(FreePort());
+    window.portBox()->setValue(FreeTcpPort());
     window.Start();
     ASSERT_TRUE(WaitLink());
     const LinkParts first = PartsOf(window.linkLabel()->text());
