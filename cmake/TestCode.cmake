@@ -20,12 +20,8 @@ endfunction()
 
 # Gives every test code target its options. Called once, after every folder has been added.
 function(talvenix_compile_test_code)
-    talvenix_targets_below(${PROJECT_SOURCE_DIR} targets)
+    talvenix_compiled_targets(targets)
     foreach(target IN LISTS targets)
-        get_target_property(type ${target} TYPE)
-        if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
-            continue()
-        endif()
         talvenix_is_test_code(${target} test_code)
         if(test_code)
             talvenix_test_code_options(${target})
