@@ -1,8 +1,11 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <deque>
+#include <initializer_list>
 #include <optional>
+#include <utility>
 
 // The rules by which a ThreadMailbox keeps its box small, given for each item type by functions
 // found beside the type (in its namespace). An item has a `kind`, an enumeration.
@@ -33,3 +36,19 @@ template <typename Item> std::optional<std::size_t> WaitingLimit(const Item& /*i
 }
 
 } // namespace mailbox_rules
+
+// A ReplaceWaiting for kinds where only the latest counts: an item of one of `kinds` takes the
+// place of the waiting item of its kind, if one waits; any other item is added at the end.
+template <typename Item, typename Kind>
+bool ReplaceSameKind(std::deque<Item>& waiting, Item& item, std::initializer_list<Kind> kinds) {
+    if (std::find(kinds.begin(), kinds.end(), item.kind) == kinds.end()) {
+        return false;
+    }
+    const auto same = std::find_if(waiting.begin(), waiting.end(),
+                                   [&](const Item& w) { return w.kind == item.kind; });
+    if (same == waiting.end()) {
+        return false;
+    }
+    *same = std::move(item);
+    return true;
+}

@@ -36,14 +36,5 @@ bool ReplaceWaiting(std::deque<RemoteToServer>& waiting, RemoteToServer& item) {
 
 bool ReplaceWaiting(std::deque<RemoteToHost>& waiting, RemoteToHost& item) {
     using Kind = RemoteToHost::Kind;
-    if (item.kind != Kind::Viewers && item.kind != Kind::Action && item.kind != Kind::Counts) {
-        return false;
-    }
-    const auto same = std::find_if(waiting.begin(), waiting.end(),
-                                   [&](const RemoteToHost& h) { return h.kind == item.kind; });
-    if (same == waiting.end()) {
-        return false;
-    }
-    *same = std::move(item);
-    return true;
+    return ReplaceSameKind(waiting, item, {Kind::Viewers, Kind::Action, Kind::Counts});
 }
