@@ -6,10 +6,6 @@
 
 namespace {
 
-int Sign(std::int32_t v) {
-    return (v > 0) - (v < 0);
-}
-
 bool IsPair(const Hypothesis& h) {
     return h.kind == Hypothesis::Kind::Swap || h.kind == Hypothesis::Kind::CrossSwap;
 }
@@ -82,12 +78,10 @@ void CauseSetReading::Feed(std::uint16_t word, std::uint16_t otherWord, TimePoin
     }
     for (unsigned to = 0; to < states_.size(); ++to) {
         const DecodedWord d = table_.Decode(Apply(word, otherWord, to, ~0u));
-        const int own = (d.inRange ? 0 : 1) + (d.invalidDigits > 0 ? 1 : 0);
         State& best = next[to];
         if (first) {
             best.valid = true;
-            best.cost = {own, 0, 0};
-            best.position = d.position;
+            best.at = FirstReading(d);
             best.stretches.resize(causes_.size());
             best.openTimed.assign(causes_.size(), true);
             best.stuckLevel.assign(causes_.size(), false);
@@ -99,9 +93,10 @@ void CauseSetReading::Feed(std::uint16_t word, std::uint16_t otherWord, TimePoin
             continue;
         }
         // Staying first: of equal costs, the reading that switches least recently.
+        const int overrides = std::popcount(
+            static_cast<unsigned>((Apply(word, otherWord, to, ~0u & ~pairMask_) ^ word)));
         unsigned bestFrom = 0;
-        ReadingCost bestCost;
-        int bestDirection = 0;
+        ReadingStep bestStep;
         bool found = false;
         for (unsigned k = 0; k < states_.size(); ++k) {
             const unsigned from = k == 0 ? to : (k == to ? 0 : k);
@@ -109,35 +104,20 @@ void CauseSetReading::Feed(std::uint16_t word, std::uint16_t otherWord, TimePoin
             if (!f.valid) {
                 continue;
             }
-            ReadingCost c = f.cost;
-            c.bad += own;
-            c.overrides += std::popcount(
-                static_cast<unsigned>((Apply(word, otherWord, to, ~0u & ~pairMask_) ^ word)));
-            c.switches += std::popcount((from ^ to) & pairMask_);
-            int direction = f.direction;
-            const std::int32_t step = afterGap_ ? 0 : table_.ShortWay(f.position, d.position);
-            if (table_.IsJump(step, divisor_)) {
-                ++c.bad;
-            } else if (step != 0) {
-                if (f.direction != 0 && Sign(step) != f.direction) {
-                    ++c.reversals;
-                }
-                direction = Sign(step);
-            }
-            if (!found || c < bestCost) {
+            ReadingStep s = NextReading(f.at, d, table_, divisor_, afterGap_);
+            s.cost.overrides += overrides;
+            s.cost.switches += std::popcount((from ^ to) & pairMask_);
+            if (!found || s.cost < bestStep.cost) {
                 found = true;
                 bestFrom = from;
-                bestCost = c;
-                bestDirection = direction;
+                bestStep = s;
             }
         }
         if (!found) {
             continue;
         }
         best = states_[bestFrom];
-        best.cost = bestCost;
-        best.position = d.position;
-        best.direction = bestDirection;
+        best.at = bestStep;
         for (std::size_t i = 0; i < causes_.size(); ++i) {
             if (!((pairMask_ >> i) & 1u)) {
                 TrackFreed(best, i, word, (to >> i) & 1u, time);
@@ -193,7 +173,7 @@ void CauseSetReading::TrackFreed(State& s, std::size_t cause, std::uint16_t word
 const CauseSetReading::State& CauseSetReading::Best() const {
     const State* best = &states_[0];
     for (const State& s : states_) {
-        if (s.valid && (!best->valid || s.cost < best->cost)) {
+        if (s.valid && (!best->valid || s.at.cost < best->at.cost)) {
             best = &s;
         }
     }

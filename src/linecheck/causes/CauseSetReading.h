@@ -3,7 +3,7 @@
 #include "CodeTable.h"
 #include "FaultStretches.h"
 #include "Hypotheses.h"
-#include "SwapPath.h"
+#include "ReadingCost.h"
 
 #include <array>
 #include <chrono>
@@ -31,7 +31,7 @@ public:
     void Gap() { afterGap_ = true; }
 
     const std::vector<Hypothesis>& Causes() const { return causes_; }
-    const ReadingCost& Cost() const { return Best().cost; }
+    const ReadingCost& Cost() const { return Best().at.cost; }
     int Bad() const { return Cost().bad; }
     int Cycles() const { return cycles_; }
     // For a pair among the causes, the stretches over which the best reading exchanged it,
@@ -50,9 +50,7 @@ public:
 private:
     struct State {
         bool valid = false;
-        ReadingCost cost;
-        std::int32_t position = 0;
-        int direction = 0;
+        ReadingStep at;
         // Per pair: the stretches it held, and the open stretch's first differing cycle, if any
         // came yet (a stretch opened while the pair reads alike has no time yet).
         std::vector<FaultStretches> stretches;

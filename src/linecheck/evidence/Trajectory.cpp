@@ -8,6 +8,11 @@ int Sign(std::int32_t v) {
     return (v > 0) - (v < 0);
 }
 
+// A freed line's readings are compared by bad cycles first, then by reversals.
+bool Smoother(const ReadingCost& a, const ReadingCost& b) {
+    return a.bad != b.bad ? a.bad < b.bad : a.reversals < b.reversals;
+}
+
 } // namespace
 
 bool Trajectory::Feed(const CodeTable& table, const DecodedWord& d) {
@@ -52,37 +57,23 @@ bool Trajectory::Feed(const CodeTable& table, const DecodedWord& d) {
 
 void FreedLinePath::Feed(const CodeTable& table, std::uint16_t word) {
     std::array<State, 2> next{};
+    const bool first = !states_[0].valid && !states_[1].valid;
     for (unsigned level = 0; level < 2; ++level) {
         const auto w = static_cast<std::uint16_t>((word & ~(1u << bit_)) | (level << bit_));
         const DecodedWord d = table.Decode(w);
-        const int own = (d.inRange ? 0 : 1) + (d.invalidDigits > 0 ? 1 : 0);
         State& best = next[level];
+        if (first) {
+            best = {true, FirstReading(d)};
+            continue;
+        }
         for (const State& from : states_) {
             if (!from.valid) {
                 continue;
             }
-            State s;
-            s.valid = true;
-            s.position = d.position;
-            s.direction = from.direction;
-            s.bad = from.bad + own;
-            s.reversals = from.reversals;
-            const std::int32_t step = afterGap_ ? 0 : table.ShortWay(from.position, d.position);
-            if (table.IsJump(step, divisor_)) {
-                ++s.bad;
-            } else if (step != 0) {
-                if (from.direction != 0 && Sign(step) != from.direction) {
-                    ++s.reversals;
-                }
-                s.direction = Sign(step);
-            }
-            if (!best.valid || s.bad < best.bad ||
-                (s.bad == best.bad && s.reversals < best.reversals)) {
+            const State s{true, NextReading(from.at, d, table, divisor_, afterGap_)};
+            if (!best.valid || Smoother(s.at.cost, best.at.cost)) {
                 best = s;
             }
-        }
-        if (!states_[0].valid && !states_[1].valid) {
-            best = State{true, own, 0, d.position, 0};
         }
     }
     states_ = next;
@@ -98,13 +89,13 @@ const FreedLinePath::State& FreedLinePath::Best() const {
     if (!b.valid) {
         return a;
     }
-    return (b.bad < a.bad || (b.bad == a.bad && b.reversals < a.reversals)) ? b : a;
+    return Smoother(b.at.cost, a.at.cost) ? b : a;
 }
 
 int FreedLinePath::Bad() const {
-    return Best().bad;
+    return Best().at.cost.bad;
 }
 
 int FreedLinePath::Reversals() const {
-    return Best().reversals;
+    return Best().at.cost.reversals;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CodeTable.h"
+#include "ReadingCost.h"
 
 #include <array>
 #include <cstdint>
@@ -60,10 +61,7 @@ public:
 private:
     struct State {
         bool valid = false;
-        int bad = 0;
-        int reversals = 0;
-        std::int32_t position = 0;
-        int direction = 0;
+        ReadingStep at;
     };
     int bit_;
     int divisor_;
