@@ -130,16 +130,16 @@ void StartRemoteView() {
         port = probe.serverPort();
     }
     if (wantedAddress.isEmpty()) {
-        window->thisPcOnly()->click();
+        window->controls().thisPcOnly()->click();
     } else {
         window->SetAddressSource([] {
             return QList<NetworkAddress>{{QHostAddress(wantedAddress), QStringLiteral("lo")}};
         });
-        window->localNetwork()->click();
-        window->addressBox()->setCurrentIndex(0);
+        window->controls().localNetwork()->click();
+        window->controls().addressBox()->setCurrentIndex(0);
     }
-    window->portBox()->setValue(port);
-    window->startButton()->click();
+    window->controls().portBox()->setValue(port);
+    window->controls().startButton()->click();
     // Start is enabled again only when the start has failed.
     auto* wait = new QTimer(qApp);
     QObject::connect(wait, &QTimer::timeout, qApp, [wait, window] {
@@ -148,7 +148,7 @@ void StartRemoteView() {
             wait->stop();
             Answer("link", link.toStdString());
             ReadCommands();
-        } else if (window->startButton()->isEnabled()) {
+        } else if (window->controls().startButton()->isEnabled()) {
             wait->stop();
             std::cerr << "talvenix-remote-scene: " << window->statusLabel()->text().toStdString()
                       << "\n";

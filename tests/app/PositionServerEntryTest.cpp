@@ -105,8 +105,8 @@ TEST_P(PositionServerEntry, AClientReadsTheAnglesOfTheCycleTheMainWindowShows) {
     PositionServerWindow* window = WindowShown();
     ASSERT_NE(window, nullptr);
     const quint16 serverPort = FreeTcpPort();
-    window->portBox()->setValue(serverPort);
-    window->startButton()->click();
+    window->controls().portBox()->setValue(serverPort);
+    window->controls().startButton()->click();
     ASSERT_TRUE(RunEventLoopUntil(
         [&] { return window->statusLabel()->text().startsWith(QStringLiteral("On:")); }, 5000));
 
@@ -139,7 +139,7 @@ TEST_P(PositionServerEntry, AClientReadsTheAnglesOfTheCycleTheMainWindowShows) {
     EXPECT_TRUE(RunEventLoopUntil(
         [&] { return window->lastCommandLabel()->text() == "Last command received: p"; }, 5000));
 
-    window->stopButton()->click();
+    window->controls().stopButton()->click();
     EXPECT_TRUE(RunEventLoopUntil(
         [&] { return client.state() == QAbstractSocket::UnconnectedState; }, 5000));
 }

@@ -144,9 +144,9 @@ void AtApplicationStart() {
                 probe.listen(QHostAddress::LocalHost, 0);
                 const quint16 port = probe.serverPort();
                 probe.close();
-                remote->thisPcOnly()->click();
-                remote->portBox()->setValue(port);
-                remote->startButton()->click();
+                remote->controls().thisPcOnly()->click();
+                remote->controls().portBox()->setValue(port);
+                remote->controls().startButton()->click();
                 if (RunEventLoopUntil([&] { return !remote->linkLabel()->text().isEmpty(); },
                                       5000)) {
                     seen.remotePort = port;

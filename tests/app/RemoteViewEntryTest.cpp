@@ -58,9 +58,9 @@ protected:
         if (!window) {
             return {};
         }
-        window->thisPcOnly()->click();
-        window->portBox()->setValue(FreeTcpPort());
-        window->startButton()->click();
+        window->controls().thisPcOnly()->click();
+        window->controls().portBox()->setValue(FreeTcpPort());
+        window->controls().startButton()->click();
         RunEventLoopUntil([&] { return !window->linkLabel()->text().isEmpty(); }, 5000);
         return QUrl(window->linkLabel()->text());
     }

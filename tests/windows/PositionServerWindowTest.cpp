@@ -46,26 +46,26 @@ TEST_F(PositionServerWindowTest, TabRunsFromWhereToListenToStop) {
 TEST_F(PositionServerWindowTest, StartsOnTheChosenAddressAndShowsItsClientsAndTheirCommands) {
     window.show();
     EXPECT_EQ(window.windowTitle(), "Position server");
-    EXPECT_EQ(window.portBox()->value(), 4533);
-    EXPECT_TRUE(window.thisPcOnly()->isChecked()) << "the network only when chosen";
-    EXPECT_FALSE(window.addressBox()->isEnabled());
+    EXPECT_EQ(window.controls().portBox()->value(), 4533);
+    EXPECT_TRUE(window.controls().thisPcOnly()->isChecked()) << "the network only when chosen";
+    EXPECT_FALSE(window.controls().addressBox()->isEnabled());
     EXPECT_EQ(window.statusLabel()->text(), "Off.");
     EXPECT_EQ(window.whoMayReadLabel()->text(), WhoMayReadText(false));
-    window.localNetwork()->click();
-    ASSERT_EQ(window.addressBox()->count(), 2);
-    EXPECT_EQ(window.addressBox()->itemText(0), "127.0.0.2 (test0)");
-    EXPECT_EQ(window.addressBox()->itemText(1), "127.0.0.3 (test1)");
+    window.controls().localNetwork()->click();
+    ASSERT_EQ(window.controls().addressBox()->count(), 2);
+    EXPECT_EQ(window.controls().addressBox()->itemText(0), "127.0.0.2 (test0)");
+    EXPECT_EQ(window.controls().addressBox()->itemText(1), "127.0.0.3 (test1)");
     EXPECT_EQ(window.whoMayReadLabel()->text(), WhoMayReadText(true));
 
     const quint16 port = FreeTcpPort();
-    window.portBox()->setValue(port);
-    window.startButton()->click();
+    window.controls().portBox()->setValue(port);
+    window.controls().startButton()->click();
     ASSERT_TRUE(WaitOn()) << window.statusLabel()->text().toStdString();
     EXPECT_TRUE(
         window.statusLabel()->text().contains(QStringLiteral("host 127.0.0.2, port %1").arg(port)))
         << window.statusLabel()->text().toStdString();
-    EXPECT_FALSE(window.startButton()->isEnabled());
-    EXPECT_FALSE(window.portBox()->isEnabled());
+    EXPECT_FALSE(window.controls().startButton()->isEnabled());
+    EXPECT_FALSE(window.controls().portBox()->isEnabled());
     EXPECT_EQ(window.clientsLabel()->text(), "Clients connected now: 0");
 
     QTcpSocket client;
@@ -86,9 +86,9 @@ TEST_F(PositionServerWindowTest, StartsOnTheChosenAddressAndShowsItsClientsAndTh
         5000))
         << answer.toStdString();
 
-    window.stopButton()->click();
+    window.controls().stopButton()->click();
     EXPECT_EQ(window.statusLabel()->text(), "Off.");
-    EXPECT_TRUE(window.startButton()->isEnabled());
+    EXPECT_TRUE(window.controls().startButton()->isEnabled());
     EXPECT_TRUE(RunEventLoopUntil(
         [&] { return client.state() == QAbstractSocket::UnconnectedState; }, 5000));
     EXPECT_TRUE(RunEventLoopUntil(
@@ -99,23 +99,23 @@ TEST_F(PositionServerWindowTest, APortInUseIsSaidAndTheInputsComeBack) {
     QTcpServer station; // the station's own rotator daemon, say
     ASSERT_TRUE(station.listen(QHostAddress(QHostAddress::LocalHost), 0));
     window.show();
-    window.portBox()->setValue(station.serverPort());
-    window.startButton()->click();
+    window.controls().portBox()->setValue(station.serverPort());
+    window.controls().startButton()->click();
     ASSERT_TRUE(RunEventLoopUntil(
         [&] { return window.statusLabel()->text().contains(QStringLiteral("in use")); }, 5000));
     EXPECT_EQ(window.statusLabel()->text(),
               QStringLiteral("Port %1 is in use by another program, perhaps the station's own "
                              "rotator daemon: choose another port.")
                   .arg(station.serverPort()));
-    EXPECT_TRUE(window.startButton()->isEnabled());
-    EXPECT_TRUE(window.portBox()->isEnabled());
+    EXPECT_TRUE(window.controls().startButton()->isEnabled());
+    EXPECT_TRUE(window.controls().portBox()->isEnabled());
     EXPECT_FALSE(host.Active());
 }
 
 TEST_F(PositionServerWindowTest, ClosingTheWindowStopsTheServer) {
     window.show();
-    window.portBox()->setValue(FreeTcpPort());
-    window.startButton()->click();
+    window.controls().portBox()->setValue(FreeTcpPort());
+    window.controls().startButton()->click();
     ASSERT_TRUE(WaitOn());
     window.close();
     EXPECT_FALSE(host.Active());

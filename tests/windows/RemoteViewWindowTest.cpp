@@ -61,24 +61,24 @@ TEST_F(RemoteViewWindowTest, TabRunsFromWhereToListenToStop) {
 TEST_F(RemoteViewWindowTest, StartsOnTheChosenNetworkAddressAndShowsALinkThatWorks) {
     window.show();
     EXPECT_EQ(window.windowTitle(), "Remote view");
-    EXPECT_EQ(window.portBox()->value(), 8270);
-    EXPECT_TRUE(window.thisPcOnly()->isChecked()) << "the network only when chosen";
-    EXPECT_FALSE(window.addressBox()->isEnabled());
+    EXPECT_EQ(window.controls().portBox()->value(), 8270);
+    EXPECT_TRUE(window.controls().thisPcOnly()->isChecked()) << "the network only when chosen";
+    EXPECT_FALSE(window.controls().addressBox()->isEnabled());
     EXPECT_EQ(window.findChild<QLabel*>("whoMayWatch")->text(),
               "The link works only on this PC: whoever has it here can watch and start or stop "
               "the wiggle test; nobody can change anything else.");
-    window.localNetwork()->click();
-    EXPECT_TRUE(window.addressBox()->isEnabled());
-    ASSERT_EQ(window.addressBox()->count(), 2);
-    EXPECT_EQ(window.addressBox()->itemText(0), "127.0.0.2 (test0)");
+    window.controls().localNetwork()->click();
+    EXPECT_TRUE(window.controls().addressBox()->isEnabled());
+    ASSERT_EQ(window.controls().addressBox()->count(), 2);
+    EXPECT_EQ(window.controls().addressBox()->itemText(0), "127.0.0.2 (test0)");
     EXPECT_EQ(window.findChild<QLabel*>("whoMayWatch")->text(),
               "Anyone on this network who has this link can watch and start or stop the wiggle "
               "test; nobody can change anything else.");
     EXPECT_EQ(window.viewersLabel()->text(), "Viewers connected now: 0");
 
     const quint16 port = FreeTcpPort();
-    window.portBox()->setValue(port);
-    window.startButton()->click();
+    window.controls().portBox()->setValue(port);
+    window.controls().startButton()->click();
     ASSERT_TRUE(WaitLink());
     const LinkParts link = PartsOf(window.linkLabel()->text());
     EXPECT_EQ(link.host, "127.0.0.2");
@@ -86,9 +86,9 @@ TEST_F(RemoteViewWindowTest, StartsOnTheChosenNetworkAddressAndShowsALinkThatWor
     EXPECT_EQ(window.linkLabel()->text(),
               QStringLiteral("http://127.0.0.2:%1/%2/").arg(port).arg(QString(link.token)));
     EXPECT_FALSE(window.qrLabel()->pixmap().isNull());
-    EXPECT_FALSE(window.startButton()->isEnabled());
-    EXPECT_TRUE(window.stopButton()->isEnabled());
-    EXPECT_FALSE(window.portBox()->isEnabled()) << "no changes while it runs";
+    EXPECT_FALSE(window.controls().startButton()->isEnabled());
+    EXPECT_TRUE(window.controls().stopButton()->isEnabled());
+    EXPECT_FALSE(window.controls().portBox()->isEnabled()) << "no changes while it runs";
 
     // Listening on 127.0.0.2 only.
     QTcpSocket elsewhere;
@@ -105,9 +105,9 @@ TEST_F(RemoteViewWindowTest, StartsOnTheChosenNetworkAddressAndShowsALinkThatWor
 // A link to 127.0.0.1 works only on this PC: the window says so, and offers no QR code a phone
 // would scan in vain.
 TEST_F(RemoteViewWindowTest, ThisPcOnlyListensOnTheLoopbackAndOffersNoQrCode) {
-    window.thisPcOnly()->setChecked(true);
-    EXPECT_FALSE(window.addressBox()->isEnabled());
-    window.portBox()->setValue(FreeTcpPort());
+    window.controls().thisPcOnly()->setChecked(true);
+    EXPECT_FALSE(window.controls().addressBox()->isEnabled());
+    window.controls().portBox()->setValue(FreeTcpPort());
     window.Start();
     ASSERT_TRUE(WaitLink());
     const LinkParts link = PartsOf(window.linkLabel()->text());
@@ -121,40 +121,42 @@ TEST_F(RemoteViewWindowTest, ThisPcOnlyListensOnTheLoopbackAndOffersNoQrCode) {
 }
 
 TEST_F(RemoteViewWindowTest, TheAddressesAreReadAgainWhenTheWindowIsShown) {
-    window.addressBox()->setCurrentIndex(1);
+    window.controls().addressBox()->setCurrentIndex(1);
     addresses = {{QHostAddress(QStringLiteral("10.0.0.7")), QStringLiteral("wlan0")},
                  {QHostAddress(QStringLiteral("127.0.0.3")), QStringLiteral("test1")}};
     window.show();
-    ASSERT_EQ(window.addressBox()->count(), 2);
-    EXPECT_EQ(window.addressBox()->itemText(0), "10.0.0.7 (wlan0)");
-    EXPECT_EQ(window.addressBox()->currentText(), "127.0.0.3 (test1)") << "the choice is kept";
+    ASSERT_EQ(window.controls().addressBox()->count(), 2);
+    EXPECT_EQ(window.controls().addressBox()->itemText(0), "10.0.0.7 (wlan0)");
+    EXPECT_EQ(window.controls().addressBox()->currentText(), "127.0.0.3 (test1)")
+        << "the choice is kept";
 
     window.close();
     addresses.clear();
     window.show();
-    EXPECT_TRUE(window.thisPcOnly()->isChecked());
-    EXPECT_FALSE(window.localNetwork()->isEnabled());
-    EXPECT_EQ(window.addressBox()->currentText(), "this PC has no network address");
+    EXPECT_TRUE(window.controls().thisPcOnly()->isChecked());
+    EXPECT_FALSE(window.controls().localNetwork()->isEnabled());
+    EXPECT_EQ(window.controls().addressBox()->currentText(), "this PC has no network address");
 }
 
 TEST_F(RemoteViewWindowTest, APortInUseIsSaidAndStartCanBeTriedAgain) {
     QTcpServer other;
     ASSERT_TRUE(other.listen(QHostAddress(QStringLiteral("127.0.0.2")), 0));
-    window.localNetwork()->click();
-    window.portBox()->setValue(other.serverPort());
+    window.controls().localNetwork()->click();
+    window.controls().portBox()->setValue(other.serverPort());
     window.Start();
-    ASSERT_TRUE(RunEventLoopUntil([&] { return window.startButton()->isEnabled(); }, 5000));
+    ASSERT_TRUE(
+        RunEventLoopUntil([&] { return window.controls().startButton()->isEnabled(); }, 5000));
     EXPECT_EQ(window.statusLabel()->text(),
               QStringLiteral("Port %1 is in use by another program: choose another port.")
                   .arg(other.serverPort()));
     EXPECT_TRUE(window.linkLabel()->text().isEmpty());
-    EXPECT_TRUE(window.portBox()->isEnabled());
+    EXPECT_TRUE(window.controls().portBox()->isEnabled());
 }
 
 TEST_F(RemoteViewWindowTest, ClosingTheWindowStopsTheServerAndANewStartHasANewToken) {
     window.show();
-    window.localNetwork()->click();
-    window.portBox()->setValue(FreeTcpPort());
+    window.controls().localNetwork()->click();
+    window.controls().portBox()->setValue(FreeTcpPort());
     window.Start();
     ASSERT_TRUE(WaitLink());
     const LinkParts first = PartsOf(window.linkLabel()->text());
@@ -167,7 +169,7 @@ TEST_F(RemoteViewWindowTest, ClosingTheWindowStopsTheServerAndANewStartHasANewTo
     EXPECT_FALSE(host.Active());
     EXPECT_TRUE(window.linkLabel()->text().isEmpty());
     EXPECT_TRUE(window.qrLabel()->pixmap().isNull());
-    EXPECT_TRUE(window.startButton()->isEnabled());
+    EXPECT_TRUE(window.controls().startButton()->isEnabled());
 
     window.show();
     window.Start();

@@ -9,11 +9,7 @@
 #include <functional>
 
 class PositionHost;
-class QComboBox;
 class QLabel;
-class QPushButton;
-class QRadioButton;
-class QSpinBox;
 
 // The "Position server" window: where the server is to listen (this PC only, or one of the PC's
 // addresses on the local network, each shown with its interface), the port, Start and Stop,
@@ -35,12 +31,7 @@ public:
     void Stop();
 
     // Its parts, for tests.
-    QRadioButton* thisPcOnly() const { return controls_.thisPcOnly(); }
-    QRadioButton* localNetwork() const { return controls_.localNetwork(); }
-    QComboBox* addressBox() const { return controls_.addressBox(); }
-    QSpinBox* portBox() const { return controls_.portBox(); }
-    QPushButton* startButton() const { return controls_.startButton(); }
-    QPushButton* stopButton() const { return controls_.stopButton(); }
+    const ServerControls& controls() const { return controls_; }
     QLabel* statusLabel() const { return status_; }
     QLabel* clientsLabel() const { return clients_; }
     QLabel* lastCommandLabel() const { return lastCommand_; }

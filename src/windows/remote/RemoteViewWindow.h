@@ -7,11 +7,7 @@
 #include <QWidget>
 #include <functional>
 
-class QComboBox;
 class QLabel;
-class QPushButton;
-class QRadioButton;
-class QSpinBox;
 class RemoteHost;
 
 // The "Remote view" window: where the server is to listen (this PC only, or one of the PC's
@@ -44,12 +40,7 @@ public:
     void SetAddressSource(AddressSource addresses);
 
     // Its parts, for tests.
-    QRadioButton* thisPcOnly() const { return controls_.thisPcOnly(); }
-    QRadioButton* localNetwork() const { return controls_.localNetwork(); }
-    QComboBox* addressBox() const { return controls_.addressBox(); }
-    QSpinBox* portBox() const { return controls_.portBox(); }
-    QPushButton* startButton() const { return controls_.startButton(); }
-    QPushButton* stopButton() const { return controls_.stopButton(); }
+    const ServerControls& controls() const { return controls_; }
     QLabel* statusLabel() const { return status_; }
     QLabel* linkLabel() const { return link_; }
     QLabel* qrLabel() const { return qr_; }
